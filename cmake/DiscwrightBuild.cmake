@@ -1,0 +1,50 @@
+# Shared build settings and helper functions.
+
+set(DW_WARNINGS -Wall -Wextra)
+set(CMAKE_AUTOMOC OFF)
+
+if(DW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Applies the project's warning flags to one of our own targets.
+function(dw_warnings target)
+  target_compile_options(${target} PRIVATE ${DW_WARNINGS})
+endfunction()
+
+# A deliverable shared library built from an OBJECT library NAME_obj that the
+# caller declares: NAME is the shared library (hidden visibility, only DW_EXPORT
+# symbols visible) and NAME_static links the same objects for the library's own
+# tests, which may reach non-exported classes.
+function(dw_shared_library name)
+  set_target_properties(${name}_obj PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  dw_warnings(${name}_obj)
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
+  target_link_libraries(${name} PUBLIC ${name}_obj)
+  add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}_obj>)
+  target_link_libraries(${name}_static PUBLIC ${name}_obj)
+endfunction()
+
+# A GoogleTest executable registered with CTest.
+#   dw_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
+# GUI links a main that starts a QApplication on the offscreen platform;
+# otherwise a QCoreApplication-free gtest main is used.
+function(dw_add_gtest name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  dw_warnings(${name})
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE dw_testmain_gui)
+  else()
+    target_link_libraries(${name} PRIVATE dw_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DW_SOURCE_DIR=${PROJECT_SOURCE_DIR};DW_BINARY_DIR=${PROJECT_BINARY_DIR}"
+      TIMEOUT 300)
+endfunction()

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The process's private temporary folder: created on first use below $TMPDIR
+// (or /tmp) with mode 0700 under an unpredictable name, and removed when the
+// process exits. Control documents and transfer files with fixed names live
+// here, never in the shared temporary folder. Empty when it cannot be created.
+const std::string &RPTemporaryFolder();
+
+// RPTemporaryFolder() joined with a file name.
+std::string RPTemporaryPath(const std::string &name);

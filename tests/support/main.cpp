@@ -1,0 +1,9 @@
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+  dwtest::isolateHome();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
