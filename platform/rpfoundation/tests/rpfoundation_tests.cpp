@@ -99,3 +99,15 @@ TEST(RPTemporaryFolder, PrivateAndStable) {
 }
 
 }  // namespace
+
+#include "RPUserDefaults.h"
+
+namespace {
+TEST(RPUserDefaults, StoresValuesAndToolPaths) {
+  EXPECT_EQ(RPToolPath("spumux", "/usr/bin/spumux"), "/usr/bin/spumux");
+  RPUserDefaultsSetValue("Tools/spumux", "/opt/spumux");
+  EXPECT_EQ(RPToolPath("spumux", "/usr/bin/spumux"), "/opt/spumux");
+  RPUserDefaultsRemove("Tools/spumux");
+  EXPECT_EQ(RPUserDefaultsValue("Tools/spumux", 7).toInt(), 7);
+}
+}  // namespace
