@@ -473,7 +473,7 @@ TEST(KeyedArchive, TruncatedAndCorruptedArchivesNeverCrash) {
 }
 
 TEST(KeyedArchive, CorpusFilesReadWithoutCrashing) {
-  const auto dir = dwtest::sourceDir() / "platform/keyedarchive/tests/corpus";
+  const std::filesystem::path dir = KEYEDARCHIVE_CORPUS_DIR;
   int files = 0;
   for (const auto &entry : std::filesystem::directory_iterator(dir)) {
     const std::string bytes = dwtest::readFile(entry.path());
