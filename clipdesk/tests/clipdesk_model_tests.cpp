@@ -226,6 +226,8 @@ TEST(RPVideoEditorContext, ArchivesItsKeysInOrderAndReadsThemBack) {
   const auto dir = dwtest::makeTempDir("ctx");
   const QString path = QString::fromStdString((dir / "edit.data").string());
   ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(context.get(), path));
+  if (const char *corpus = std::getenv("DW_KEYEDARCHIVE_CORPUS_OUT"))  // a seed for the fuzzer
+    dwtest::writeFile(std::filesystem::path(corpus) / "edit-context", dwtest::readFile(dir / "edit.data"));
 
   const auto xml = dwtest::run({"plistutil", "-i", path.toStdString()});
   ASSERT_EQ(xml.exitCode, 0) << xml.err;
@@ -262,7 +264,8 @@ TEST(RPVideoEditorContext, ArchivesItsKeysInOrderAndReadsThemBack) {
   const auto items = back->videoItemArr();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(dynamic_cast<TestItem *>(items[0].get())->value, -9);
-  EXPECT_EQ(typeid(*items[1]), typeid(RPVideoSettingsItem));
+  const RPVideoSettingsItem &plain = *items[1];
+  EXPECT_EQ(typeid(plain), typeid(RPVideoSettingsItem));
   for (const auto &i : items) EXPECT_EQ(i->delegate(), back.get());
 }
 

@@ -44,8 +44,10 @@ bool RPVideoEditorContext::hasAdded(const RPVideoSettingsItem *item) {
 }
 
 RPPtr<RPVideoSettingsItem> RPVideoEditorContext::getItemWith(const std::type_info &cls) {
-  for (const auto &item : videoItemArr())
-    if (typeid(*item) == cls) return item;
+  for (const auto &item : videoItemArr()) {
+    const RPVideoSettingsItem &held = *item;
+    if (typeid(held) == cls) return item;
+  }
   return nullptr;
 }
 
@@ -118,7 +120,8 @@ void RPVideoEditorContext::copyItemFrom(RPVideoEditorContext *source, std::strin
     }
   }
   if (!from) return;
-  if (RPPtr<RPVideoSettingsItem> own = getItemWith(typeid(*from))) {
+  const RPVideoSettingsItem &model = *from;
+  if (RPPtr<RPVideoSettingsItem> own = getItemWith(typeid(model))) {
     own->copySettingsFrom(*from);
     return;
   }

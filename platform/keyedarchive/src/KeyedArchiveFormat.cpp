@@ -56,6 +56,26 @@ bool readLength(const Layout &l, uint8_t marker, uint64_t &pos, uint64_t &length
   return true;
 }
 
+// A dictionary key must be a string without NUL characters: the parser's key
+// accessors assert on them.
+bool isCleanKey(const Layout &l, uint64_t index) {
+  uint64_t pos = l.offsets[index];
+  const uint8_t marker = l.data[pos++];
+  const uint8_t kind = marker >> 4;
+  if (kind != kAscii && kind != kUnicode) return false;
+  uint64_t length;
+  if (!readLength(l, marker, pos, length)) return false;
+  const uint64_t left = l.objectEnd - pos;
+  const uint64_t bytes = kind == kUnicode ? length * 2 : length;
+  if (length > left || bytes > left) return false;
+  for (uint64_t i = 0; i < length; ++i) {
+    const bool nul =
+        kind == kUnicode ? (l.data[pos + 2 * i] == 0 && l.data[pos + 2 * i + 1] == 0) : l.data[pos + i] == 0;
+    if (nul) return false;
+  }
+  return true;
+}
+
 // The references of a container object, or false when the object is not well
 // formed. Scalars give no references.
 bool referencesOf(const Layout &l, uint64_t index, std::vector<uint64_t> &refs, std::string &why) {
@@ -109,9 +129,8 @@ bool referencesOf(const Layout &l, uint64_t index, std::vector<uint64_t> &refs, 
       if (kind == kDict) {
         // Keys must be strings.
         for (uint64_t i = 0; i < length; ++i) {
-          const uint8_t keyKind = l.data[l.offsets[refs[i]]] >> 4;
-          if (keyKind != kAscii && keyKind != kUnicode) {
-            why = "dictionary key is not a string";
+          if (!isCleanKey(l, refs[i])) {
+            why = "bad dictionary key";
             return false;
           }
         }

@@ -421,6 +421,15 @@ TEST(KeyedArchive, HostileContentDecodesAsAbsentValues) {
          return rawBplist({QByteArray(1, char(0xD1)) + ref(1) + ref(1), QByteArray(1, char(0x10)) + '\1'});
        },
        nullptr},
+      {"plist-dict-key-with-nul",
+       [] {
+         return rawBplist({QByteArray(1, char(0xD1)) + ref(1) + ref(2),
+                           QByteArray("\x53"
+                                      "a\0b",
+                                      4),
+                           QByteArray(1, char(0x10)) + '\1'});
+       },
+       nullptr},
       {"plist-string-past-end",
        [] { return rawBplist({QByteArray(1, char(0x5F)) + char(0x13) + ref(1u << 30, 8)}); }, nullptr},
       {"plist-bad-trailer", [] { return QByteArray("bplist00") + QByteArray(32, '\xff'); }, nullptr},
