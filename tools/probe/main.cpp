@@ -1,36 +1,38 @@
 #include "probe.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
-
-void probePrint(const QString &line) {
-  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-  std::fflush(stdout);
-}
+#include <cstring>
 
 namespace {
-struct CommandTable {
-  const ProbeCommand *commands;
-  int count;
+
+struct Subcommand {
+  const char *name;
+  const char *usage;
+  ProbeCommand run;
+};
+
+const Subcommand kSubcommands[] = {
+    {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"drives", "drives   list the optical drives", probeDrives},
+    {"media", "media INDEX   the medium in a drive", probeMedia},
+    {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
+    {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
+    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"erase", "erase DEVICE   quick-erase a medium", probeErase},
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: discwright-probe COMMAND ...\n");
-  for (const CommandTable &table : {CommandTable{kDiscfireCommands, kDiscfireCommandCount}})
-    for (int i = 0; i < table.count; ++i)
-      std::fprintf(stderr, "  %s %s\n", table.commands[i].name, table.commands[i].usage);
+  std::fprintf(stderr, "usage: discwright-probe SUBCOMMAND [ARGS]\n");
+  for (const auto &c : kSubcommands) std::fprintf(stderr, "  %s\n", c.usage);
   return 2;
 }
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  if (args.isEmpty()) return usage();
-  const QString name = args.takeFirst();
-  for (const CommandTable &table : {CommandTable{kDiscfireCommands, kDiscfireCommandCount}})
-    for (int i = 0; i < table.count; ++i)
-      if (name == QLatin1String(table.commands[i].name)) return table.commands[i].run(args);
+  if (argc < 2) return usage();
+  for (const auto &c : kSubcommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
   return usage();
 }

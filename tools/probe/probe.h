@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
-// A command handler: args are the words after the command name; the result
-// is the process's exit status.
-struct ProbeCommand {
-  const char *name;
-  const char *usage;
-  int (*run)(const QStringList &args);
-};
+// One subcommand of discwright-probe: gets its own arguments (without the
+// subcommand name) and returns the process's exit code.
+using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
-// Commands of the disc library: drives, media, watch, iso, burn, erase.
-extern const ProbeCommand kDiscfireCommands[];
-extern const int kDiscfireCommandCount;
+int probeStorageDump(const std::vector<std::string> &args);
 
-// Prints one line to standard output at once, so a script sees it as it comes.
-void probePrint(const QString &line);
+// Disc library: drives, media INDEX, watch --seconds N, iso FOLDER IMAGE NAME LOG,
+// burn IMAGE DEVICE LOG, erase DEVICE. Each prints the message codes it receives.
+int probeDrives(const std::vector<std::string> &args);
+int probeMedia(const std::vector<std::string> &args);
+int probeWatch(const std::vector<std::string> &args);
+int probeIso(const std::vector<std::string> &args);
+int probeBurn(const std::vector<std::string> &args);
+int probeErase(const std::vector<std::string> &args);

@@ -8,11 +8,35 @@
 #include "ZTErase.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 using namespace discfire;
 
 namespace {
+// Prints one line at once, so a script sees it as it comes.
+void probePrint(const QString &line) {
+  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+// The event loop the disc library delivers its messages on.
+std::unique_ptr<QCoreApplication> makeApp() {
+  static int argc = 1;
+  static char name[] = "discwright-probe";
+  static char *argv[] = {name, nullptr};
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+QStringList toQt(const std::vector<std::string> &args) {
+  QStringList list;
+  for (const auto &a : args) list << QString::fromLocal8Bit(a.c_str());
+  return list;
+}
+
 class DevicePrinter : public ZTDeviceDelegate {
  public:
   void deviceMsg(int32_t code, int64_t p1, int64_t p2) override {
@@ -58,7 +82,7 @@ class ErasePrinter : public ZTEraseDelegate {
   int status_ = 1;
 };
 
-int drives(const QStringList &) {
+int listDrives(const QStringList &) {
   ZTDevice device;
   const int64_t count = device.devicesCount();
   probePrint(QStringLiteral("drives %1").arg(count));
@@ -69,7 +93,7 @@ int drives(const QStringList &) {
   return 0;
 }
 
-int media(const QStringList &args) {
+int showMedia(const QStringList &args) {
   if (args.size() != 1) return 2;
   ZTDevice device;
   device.setSelectDevicesIndex(args[0].toLongLong());
@@ -84,7 +108,7 @@ int media(const QStringList &args) {
   return 0;
 }
 
-int watch(const QStringList &args) {
+int watchMedia(const QStringList &args) {
   int seconds = 10;
   if (args.size() == 2 && args[0] == QLatin1String("--seconds"))
     seconds = args[1].toInt();
@@ -99,7 +123,7 @@ int watch(const QStringList &args) {
   return QCoreApplication::exec();
 }
 
-int iso(const QStringList &args) {
+int buildIso(const QStringList &args) {
   if (args.size() != 4) return 2;
   BurnPrinter printer(true);
   ZTBurn burn;
@@ -119,7 +143,7 @@ int burnImage(const QStringList &args) {
   return printer.status();
 }
 
-int erase(const QStringList &args) {
+int eraseMedium(const QStringList &args) {
   if (args.size() != 1) return 2;
   RPPtr<DRDevice> device = DRDeviceCopyDeviceForIORegistryEntryPath(args[0]);
   ErasePrinter printer;
@@ -132,12 +156,27 @@ int erase(const QStringList &args) {
 }
 }  // namespace
 
-const ProbeCommand kDiscfireCommands[] = {
-    {"drives", "", drives},
-    {"media", "INDEX", media},
-    {"watch", "--seconds N", watch},
-    {"iso", "FOLDER IMAGE NAME LOG", iso},
-    {"burn", "IMAGE DEVICE LOG", burnImage},
-    {"erase", "DEVICE", erase},
-};
-const int kDiscfireCommandCount = sizeof kDiscfireCommands / sizeof kDiscfireCommands[0];
+int probeDrives(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return listDrives(toQt(args));
+}
+int probeMedia(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return showMedia(toQt(args));
+}
+int probeWatch(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return watchMedia(toQt(args));
+}
+int probeIso(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return buildIso(toQt(args));
+}
+int probeBurn(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return burnImage(toQt(args));
+}
+int probeErase(const std::vector<std::string> &args) {
+  auto app = makeApp();
+  return eraseMedium(toQt(args));
+}
