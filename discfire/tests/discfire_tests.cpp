@@ -1,5 +1,6 @@
 #include "DRDevice.h"
 #include "DRKeys.h"
+#include "RPUserDefaults.h"
 #include "ZTBurnLogTool.h"
 #include "ZTDevice.h"
 #include "ZTOutputScanner.h"
@@ -246,4 +247,29 @@ TEST(ProbeErase, QuickErasesAStdioPseudoDrive) {
   EXPECT_EQ(erase("stdio:" + (dir / "b.img").string()), QStringList({"1002 1 0"}));
   // A drive that is not there fails.
   EXPECT_EQ(erase("/dev/sr99"), QStringList({"1002 0 0"}));
+}
+
+TEST(ProbeErase, ProgressAndFailuresOfTheBlankingTool) {
+  const fs::path dir = dwtest::makeTempDir("erasetool");
+  const fs::path tool = dir / "fake-xorriso";
+  RPUserDefaultsSetValue(QStringLiteral("Tools/xorriso"), QString::fromStdString(tool.string()));
+  auto erase = [&](const std::string &body) {
+    dwtest::writeFile(tool, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    return dwtest::run({probePath().toStdString(), "erase", "stdio:" + (dir / "d.img").string()});
+  };
+  // Real drives report their progress; a report past 0 % sends only 1001.
+  auto r = erase(
+      "echo \"xorriso : UPDATE : Blanking  ( 50.0% done in 3 seconds )\" >&2\n"
+      "echo \"xorriso : UPDATE : Blanking  ( 99.0% done in 6 seconds )\" >&2");
+  EXPECT_EQ(r.out, "1001 0 0\n1001 0 0\n1002 1 0\n");
+  EXPECT_NE(r.err.find("************ Erase Disc:Complete ************"), std::string::npos);
+
+  r = erase("echo \"xorriso : FAILURE : -blank: Medium is not erasable\" >&2; exit 32");
+  EXPECT_EQ(r.out, "1002 0 0\n");
+  EXPECT_NE(
+      r.err.find(
+          "err = Failed to Erase the DVD. Error info: xorriso : FAILURE : -blank: Medium is not erasable."),
+      std::string::npos)
+      << r.err;
 }

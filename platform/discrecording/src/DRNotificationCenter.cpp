@@ -20,6 +20,14 @@ struct DRNotificationCenter::Impl {
     Callback callback;
   };
   std::vector<Observer> observers;
+  struct Watch {
+    RPPtr<DRDevice> device;
+    QString lastState;
+    std::unique_ptr<DRChangeSource> source;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> timer;
+  };
+  std::vector<std::unique_ptr<Watch>> watches;
 
   void deliver(const QString &name, const void *object, const QVariantMap &info) {
     // Copied first: a callback may add observers.
@@ -39,6 +47,7 @@ DRNotificationCenter::DRNotificationCenter() : impl_(std::make_shared<Impl>()) {
 DRNotificationCenter::~DRNotificationCenter() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->alive = false;
+  impl_->watches.clear();
   impl_->context.reset();  // also drops notifications still queued for it
 }
 
@@ -50,36 +59,31 @@ void DRNotificationCenter::addDeviceObserver(RPPtr<DRDevice> device, Callback ca
 
   // Each observed drive has its own watch: the last media state seen, and a
   // check whenever udev reports a change or the poll interval passes.
-  struct Watch {
-    RPPtr<DRDevice> device;
-    QString lastState;
-    std::unique_ptr<DRChangeSource> source;
+  auto watch = std::make_unique<Impl::Watch>();
+  Impl::Watch *w = watch.get();
+  w->device = device;
+  w->lastState = device->mediaState();
+  w->source = device->backend().makeChangeSource();
+  Impl *impl = impl_.get();
+  auto check = [w, impl, object] {
+    const QString state = w->device->mediaState();
+    if (state == w->lastState) return;
+    w->lastState = state;
+    impl->deliver(QString::fromLatin1(kDRDeviceStatusChangedNotification), object, w->device->status());
   };
-  auto watch = std::make_shared<Watch>();
-  watch->device = device;
-  watch->lastState = device->mediaState();
-  watch->source = device->backend().makeChangeSource();
-  std::weak_ptr<Impl> weak = impl_;
-  auto check = [watch, weak, object] {
-    const QString state = watch->device->mediaState();
-    if (state == watch->lastState) return;
-    watch->lastState = state;
-    if (auto impl = weak.lock())
-      impl->deliver(QString::fromLatin1(kDRDeviceStatusChangedNotification), object, watch->device->status());
-  };
-  if (watch->source) {
-    auto *notifier =
-        new QSocketNotifier(watch->source->descriptor(), QSocketNotifier::Read, impl_->context.get());
-    QObject::connect(notifier, &QSocketNotifier::activated, impl_->context.get(), [watch, check] {
-      watch->source->acknowledge();
+  if (w->source) {
+    w->notifier = std::make_unique<QSocketNotifier>(w->source->descriptor(), QSocketNotifier::Read);
+    QObject::connect(w->notifier.get(), &QSocketNotifier::activated, impl_->context.get(), [w, check] {
+      w->source->acknowledge();
       check();
     });
   } else {
-    auto *timer = new QTimer(impl_->context.get());
-    timer->setInterval(device->backend().pollIntervalMs());
-    QObject::connect(timer, &QTimer::timeout, impl_->context.get(), check);
-    timer->start();
+    w->timer = std::make_unique<QTimer>();
+    w->timer->setInterval(device->backend().pollIntervalMs());
+    QObject::connect(w->timer.get(), &QTimer::timeout, impl_->context.get(), check);
+    w->timer->start();
   }
+  impl_->watches.push_back(std::move(watch));
 }
 
 void DRNotificationCenter::addEraseObserver(DRErase *erase, Callback callback) {
