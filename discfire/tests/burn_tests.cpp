@@ -1,5 +1,7 @@
+#include "DRDevice.h"
 #include "RPUserDefaults.h"
 #include "ZTBurn.h"
+#include "ZTDevice.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/cdrom.h>
 #include <sys/stat.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <mutex>
@@ -308,4 +313,49 @@ TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
   burn.terminate();
   ASSERT_TRUE(burn.waitForFinished(5000));
   EXPECT_EQ(burn.exitCode(), 143);
+}
+
+namespace {
+// A drive whose tray the test opens and closes.
+class TrayIO : public DRLinuxDeviceIO {
+ public:
+  std::atomic<int> status{CDS_DISC_OK};
+  int driveStatus(const std::string &) override { return status; }
+  bool mmcCommand(const std::string &, const std::vector<uint8_t> &, std::vector<uint8_t> &) override {
+    return false;
+  }
+  std::map<std::string, std::string> udevProperties(const std::string &) override { return {}; }
+  bool udevRunning() override { return false; }
+};
+
+class DeviceRecorder : public ZTDeviceDelegate {
+ public:
+  std::vector<int> codes;
+  void deviceMsg(int32_t code, int64_t, int64_t) override { codes.push_back(code); }
+};
+}  // namespace
+
+TEST(ZTDevice, WithoutUdevTheLinuxDrivesArePolled) {
+  app();
+  const fs::path root = dwtest::makeTempDir("sys");
+  dwtest::writeFile(root / "class/block/sr0/device/model", "M\n");
+  auto io = std::make_shared<TrayIO>();
+  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io));
+  DeviceRecorder recorder;
+  ZTDevice device;
+  device.setDelegate(&recorder);
+  device.addObserverForDevice();
+  ASSERT_NE(device.drDevice(), nullptr);
+  auto runFor = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) app().processEvents(QEventLoop::AllEvents, 50);
+  };
+  io->status = CDS_TRAY_OPEN;
+  runFor(2600);
+  io->status = CDS_DRIVE_NOT_READY;  // in transition: a console line only
+  runFor(2200);
+  io->status = CDS_DISC_OK;
+  runFor(2200);
+  EXPECT_EQ(recorder.codes, (std::vector<int>{1001, 1000}));
 }
