@@ -2,7 +2,6 @@
 
 #include "ZTLocalizationKeys.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -37,6 +36,8 @@ class ZTInternationalizationMgrBase : public QObject {
   // The text of a key in the current language: the key itself when the table
   // has no entry for it, empty when the language has no table at all.
   QString stringForKey(const QString &key) const;
+  // The same lookup in a given "<code>.lproj" folder (empty: no texts).
+  static QString stringForKeyInBundle(const QString &languageBundle, const QString &key);
 
   // The object's own properties by name ("allKey", "language", ...); any other
   // key is a localisation key and answers its text.
@@ -89,8 +90,6 @@ class ZTInternationalizationMgrBase : public QObject {
 
  private:
   QString preferredLocalization() const;
-  // Parsed tables by folder, loaded once: the tables are read-only resources.
-  QHash<QString, QString> tableForFolder(const QString &folder) const;
 
   const QStringList allKey_;
   const QStringList supportLanguages_;
@@ -98,7 +97,6 @@ class ZTInternationalizationMgrBase : public QObject {
   QString bundlePath_;
   QStringList preferredLanguages_;
   bool preferredLanguagesSet_ = false;
-  mutable QHash<QString, QHash<QString, QString>> tables_;
 };
 
 // One deliverable's manager: a shared object made on first use over the key

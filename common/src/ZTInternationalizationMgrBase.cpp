@@ -153,13 +153,10 @@ QString ZTInternationalizationMgrBase::preferredLocalization() const {
 }
 
 QString ZTInternationalizationMgrBase::systemLanguageCode() const {
-  const QString code = preferredLocalization();
-  if (!code.isEmpty()) {
-    const QString value = tableForFolder(subBundleWithBundle(bundlePath(), code))
-                              .value(QString::fromLatin1(ZTSystemLanguageKey));
-    if (!value.isEmpty()) return value;
-  }
-  return u"en"_s;
+  const QString key = QString::fromLatin1(ZTSystemLanguageKey);
+  const QString value = stringForKeyInBundle(subBundleWithBundle(bundlePath(), preferredLocalization()), key);
+  // The key itself means no table defines it.
+  return value.isEmpty() || value == key ? u"en"_s : value;
 }
 
 QString ZTInternationalizationMgrBase::subBundleWithBundle(const QString &bundle, const QString &code) {
@@ -168,30 +165,42 @@ QString ZTInternationalizationMgrBase::subBundleWithBundle(const QString &bundle
   return QFileInfo(folder).isDir() ? folder : QString();
 }
 
-QHash<QString, QString> ZTInternationalizationMgrBase::tableForFolder(const QString &folder) const {
+namespace {
+
+// Parsed tables by folder, shared by every manager of this copy and loaded once:
+// the tables are read-only resources of the application.
+QHash<QString, QString> tableForFolder(const QString &folder) {
+  static std::mutex mutex;
+  static QHash<QString, QHash<QString, QString>> tables;
   if (folder.isEmpty()) return {};
-  std::lock_guard lock(mutex_);
-  auto it = tables_.find(folder);
-  if (it == tables_.end()) {
+  std::lock_guard lock(mutex);
+  auto it = tables.find(folder);
+  if (it == tables.end()) {
     QHash<QString, QString> table;
-    QFile file(QDir(folder).filePath(QString::fromLatin1(kStringTableName)));
+    QFile file(QDir(folder).filePath(QString::fromLatin1(ZTInternationalizationMgrBase::kStringTableName)));
     if (file.open(QIODevice::ReadOnly)) {
       // A damaged table reads as an empty one: the keys show through.
       const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
       for (auto entry = object.begin(); entry != object.end(); ++entry)
         if (entry.value().isString()) table.insert(entry.key(), entry.value().toString());
     }
-    it = tables_.insert(folder, table);
+    it = tables.insert(folder, table);
   }
   return it.value();
 }
 
-QString ZTInternationalizationMgrBase::stringForKey(const QString &key) const {
-  const QString folder = languageBundle();
-  if (folder.isEmpty()) return QString();
-  const QHash<QString, QString> table = tableForFolder(folder);
+}  // namespace
+
+QString ZTInternationalizationMgrBase::stringForKeyInBundle(const QString &languageBundle,
+                                                            const QString &key) {
+  if (languageBundle.isEmpty()) return QString();
+  const QHash<QString, QString> table = tableForFolder(languageBundle);
   const auto it = table.constFind(key);
   return it == table.constEnd() ? key : it.value();
+}
+
+QString ZTInternationalizationMgrBase::stringForKey(const QString &key) const {
+  return stringForKeyInBundle(languageBundle(), key);
 }
 
 QVariant ZTInternationalizationMgrBase::valueForKey(const QString &key) const {

@@ -3,6 +3,12 @@
 #include <cmath>
 #include <limits>
 
+// The estimate relies on IEEE arithmetic (infinities, exact rounding); refuse a
+// build that gives it up.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "ZTDiscTipMode needs IEEE floating point: build without -ffast-math"
+#endif
+
 namespace discwright {
 
 namespace {
