@@ -2,6 +2,7 @@
 
 #include "ZTInternationalizationMgrBase.h"
 #include "ZTLocalizationKeys.h"
+#include "ZTNotificationCenter.h"
 
 namespace discwright {
 
@@ -19,6 +20,7 @@ using dwcommon::ZTLanguageItalian;
 using dwcommon::ZTLanguageJapanese;
 using dwcommon::ZTLanguagePortuguese;
 using dwcommon::ZTLanguageSpanish;
+using dwcommon::ZTNotificationCenter;
 using dwcommon::ZTUserLanguageKey;
 
 }  // namespace discwright
