@@ -24,7 +24,7 @@ TEST(ZTInternationalizationMgr, ApplicationInstanceOverTheShippedTables) {
   EXPECT_EQ(mgr->stringForKey(u"Menu_File"_s), u"Fichier"_s);
   EXPECT_EQ(ZTInternationalizationMgr::classStringForKey(u"Menu_File"_s), u"Fichier"_s);
   mgr->setLanguage(discwright::ZTLanguageGerman);
-  EXPECT_EQ(ZTInternationalizationMgr::classStringForKey(u"Menu_File"_s), u"Ablage"_s);
+  EXPECT_EQ(ZTInternationalizationMgr::classStringForKey(u"Menu_File"_s), u"Datei"_s);
   RPUserDefaultsRemove(u"ZTUserLanguageKey"_s);
 }
 
