@@ -1,38 +1,36 @@
-#include "probe_commands.h"
+#include "probe.h"
 
-#include <QCoreApplication>
-
+#include <cstdio>
 #include <cstring>
-#include <span>
 
 namespace {
 
-// Every command group, in the order the usage text lists them.
-const std::span<const ProbeCommand> kGroups[] = {
-    {kCoreCommands, static_cast<size_t>(kCoreCommandCount)},
+struct Subcommand {
+  const char *name;
+  const char *usage;
+  ProbeCommand run;
+};
+
+const Subcommand kSubcommands[] = {
+    {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
+     probeEstimate},
+    {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
+    {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: discwright-probe COMMAND [ARGS]\n");
-  for (const auto &group : kGroups)
-    for (const ProbeCommand &command : group) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+  std::fprintf(stderr, "usage: discwright-probe SUBCOMMAND [ARGS]\n");
+  for (const auto &c : kSubcommands) std::fprintf(stderr, "  %s\n", c.usage);
   return 2;
 }
 
 }  // namespace
 
-void probePrint(const QString &line) {
-  const QByteArray bytes = line.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-  std::fputc('\n', stdout);
-}
-
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.isEmpty()) return usage();
-  for (const auto &group : kGroups)
-    for (const ProbeCommand &command : group)
-      if (args.first() == QLatin1StringView(command.name)) return command.run(args.mid(1));
+  if (argc < 2) return usage();
+  for (const auto &c : kSubcommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
   return usage();
 }

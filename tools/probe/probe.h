@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One subcommand of discwright-probe: gets its own arguments (without the
+// subcommand name) and returns the process's exit code.
+using ProbeCommand = int (*)(const std::vector<std::string> &args);
+
+int probeStorageDump(const std::vector<std::string> &args);
+
+// The application's core services.
+int probeEstimate(const std::vector<std::string> &args);
+int probeCountry(const std::vector<std::string> &args);
+int probeText(const std::vector<std::string> &args);
