@@ -15,7 +15,7 @@ struct EstimateCase {
   int64_t warnLevel;
 };
 
-TEST(ZTDiscTipMode, EstimatesAsSpecifiedToTheLastBit) {
+TEST(ZTDiscTipMode, EstimatesExactlyToTheLastBit) {
   const EstimateCase cases[] = {
       {0, 0, 30000, 1.615, 7125.000000000001, "7.13/4.4G", 161},  // raised to the minimum rate
       {0, 0, 0, 6.8, 0.0, "0.00/4.4G", 0},                        // no time: the rate is capped
@@ -40,7 +40,7 @@ TEST(ZTDiscTipMode, EstimatesAsSpecifiedToTheLastBit) {
     EXPECT_EQ(tip.warnLevel(), c.warnLevel);
     EXPECT_EQ(tip.discSize(), c.disc == 0 ? 4400.0 : 7800.0);
   }
-  // The Part's figure is just above 7125 in double precision, not 7125 itself.
+  // The figure is just above 7125 in double precision, not 7125 itself.
   ZTDiscTipMode tip;
   tip.setSoureTime(30000);
   EXPECT_GT(tip.soureSize(), 7125.0);
