@@ -20,7 +20,8 @@ class DW_EXPORT ZTBurnLogTool {
   // The user's Application Support folder, or a null string.
   static QString getUserSupportAppSupportDirectory();
 
-  // The running program's identifier, used for the fallback folder.
+  // The running program's identifier, used for the fallback folder (the
+  // application's unless another is set).
   static void setMainBundleIdentifier(const QString &identifier);
   static QString mainBundleIdentifier();
 };

@@ -1,5 +1,7 @@
 #include "ZTBurnLogTool.h"
 
+#include "ZTMainBundle.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ namespace discfire {
 namespace {
 std::mutex g_logMutex;
 std::mutex g_idMutex;
-QString g_bundleId = QStringLiteral(DISCFIRE_DEFAULT_BUNDLE_ID);
+QString g_bundleId;  // empty: the application's
 
 bool writeAll(int fd, const QByteArray &bytes) {
   const char *p = bytes.constData();
@@ -51,7 +53,7 @@ void ZTBurnLogTool::setMainBundleIdentifier(const QString &identifier) {
 
 QString ZTBurnLogTool::mainBundleIdentifier() {
   std::lock_guard<std::mutex> lock(g_idMutex);
-  return g_bundleId;
+  return g_bundleId.isEmpty() ? dwcommon::ZTMainBundleIdentifier() : g_bundleId;
 }
 
 QString ZTBurnLogTool::getUserSupportAppSupportDirectory() {

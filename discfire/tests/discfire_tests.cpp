@@ -3,6 +3,7 @@
 #include "RPUserDefaults.h"
 #include "ZTBurnLogTool.h"
 #include "ZTDevice.h"
+#include "ZTMainBundle.h"
 #include "ZTOutputScanner.h"
 #include "testsupport.h"
 
@@ -272,4 +273,12 @@ TEST(ProbeErase, ProgressAndFailuresOfTheBlankingTool) {
           "err = Failed to Erase the DVD. Error info: xorriso : FAILURE : -blank: Medium is not erasable."),
       std::string::npos)
       << r.err;
+}
+
+TEST(ZTBurnLogTool, TheFallbackFolderIsNamedAfterTheApplication) {
+  const QString id = dwcommon::ZTMainBundleIdentifier();
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(ZTBurnLogTool::mainBundleIdentifier(), id);
+  ZTBurnLogTool::writeFile(QString(), QStringLiteral("x"));
+  EXPECT_TRUE(fs::exists(dwtest::homeDir() / ".local/share" / id.toStdString() / "log/log.txt"));
 }

@@ -13,6 +13,10 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
+     probeEstimate},
+    {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
+    {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
     {"drives", "drives   list the optical drives", probeDrives},
     {"media", "media INDEX   the medium in a drive", probeMedia},
     {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},

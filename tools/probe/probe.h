@@ -9,6 +9,11 @@ using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
 
+// The application's core services.
+int probeEstimate(const std::vector<std::string> &args);
+int probeCountry(const std::vector<std::string> &args);
+int probeText(const std::vector<std::string> &args);
+
 // Disc library: drives, media INDEX, watch --seconds N, iso FOLDER IMAGE NAME LOG,
 // burn IMAGE DEVICE LOG, erase DEVICE. Each prints the message codes it receives.
 int probeDrives(const std::vector<std::string> &args);
