@@ -136,7 +136,7 @@ TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
   EXPECT_TRUE(got.back().onMain);  // 1002 comes on the main thread
   EXPECT_GE(t.elapsed(), 10000);
   EXPECT_EQ(recorder.starts, 1);
-  // The hdiutil argument shape with an absolute image path, and nothing of our environment.
+  // The burn tool's argument shape with an absolute image path, and nothing of our environment.
   EXPECT_EQ(dwtest::readFile(dir / "args.txt"),
             "burn -device stdio:/x/d.img " + fs::current_path().string() + "/missing.iso\n");
   const std::string env = dwtest::readFile(dir / "env.txt");
