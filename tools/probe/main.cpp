@@ -1,0 +1,42 @@
+#include "probe.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Subcommand {
+  const char *name;
+  const char *usage;
+  ProbeCommand run;
+};
+
+const Subcommand kSubcommands[] = {
+    {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
+     probeEstimate},
+    {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
+    {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
+    {"drives", "drives   list the optical drives", probeDrives},
+    {"media", "media INDEX   the medium in a drive", probeMedia},
+    {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
+    {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
+    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"erase", "erase DEVICE   quick-erase a medium", probeErase},
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: discwright-probe SUBCOMMAND [ARGS]\n");
+  for (const auto &c : kSubcommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return usage();
+  for (const auto &c : kSubcommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  return usage();
+}
