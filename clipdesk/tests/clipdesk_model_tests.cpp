@@ -368,6 +368,12 @@ TEST(RPVideoSettingsCut, TimeTextsAndLengthFollowStartAndEnd) {
   EXPECT_EQ(cut->startTime(), 0);
   EXPECT_EQ(cut->endTime(), 90 * kSecond);
   EXPECT_EQ(lengths.back(), "00:01:30");
+
+  // Values only a damaged file holds: no overflow.
+  cut->setStartTime(INT64_MIN);
+  cut->setEndTime(INT64_MAX);
+  EXPECT_FALSE(cut->length().isEmpty());
+  EXPECT_FALSE(cut->startTimeHH().isEmpty());
 }
 
 TEST(chapterModel, PartsAreStoredOnlyWithinTheDuration) {

@@ -22,7 +22,7 @@ class KeyedUnarchiver {
  public:
   // Largest archive accepted, most objects, deepest object nesting.
   static constexpr qsizetype maxArchiveSize = qsizetype(256) << 20;
-  static constexpr uint64_t maxObjects = uint64_t(1) << 20;
+  static constexpr uint64_t maxObjects = uint64_t(1) << 18;
   static constexpr int maxObjectDepth = 100;
 
   ~KeyedUnarchiver();

@@ -1,6 +1,7 @@
 #include "KeyedArchiveDump.h"
 
 #include "KeyedArchiveFormat.h"
+#include "KeyedUnarchiver.h"
 
 #include <QFile>
 #include <QLocale>
@@ -141,7 +142,7 @@ class Dumper {
 
 bool KeyedArchiveDump(const QByteArray &bytes, std::string &out, std::string &error) {
   ParsedArchive archive;
-  if (!parseArchive(bytes, uint64_t(1) << 20, archive, error)) return false;
+  if (!parseArchive(bytes, KeyedUnarchiver::maxObjects, archive, error)) return false;
   Dumper(archive, out).ref(archive.rootUid, "", 0);
   return true;
 }

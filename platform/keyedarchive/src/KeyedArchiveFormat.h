@@ -20,7 +20,7 @@ inline constexpr uint64_t kArchiveVersion = 100000;
 inline constexpr int kMaxPlistNesting = 32;
 // Most nodes of the tree the parser would build, shared objects counted each
 // time they are reached, since the parser copies them.
-inline constexpr uint64_t kMaxPlistNodes = uint64_t(4) << 20;
+inline constexpr uint64_t kMaxPlistNodes = uint64_t(2) << 20;
 
 // Checks the structure of a binary property list before the parser sees it:
 // trailer, offsets, references in range, marker kinds and lengths within the

@@ -391,10 +391,10 @@ TEST(KeyedArchive, HostileContentDecodesAsAbsentValues) {
          return archiveOf(e);
        },
        nullptr},
-      {"plist-nesting-300000",
+      {"plist-nesting-100000",
        [] {
          std::vector<QByteArray> objects;
-         for (uint64_t i = 0; i < 300000; ++i) objects.push_back(arrayOfOne(i + 1));
+         for (uint64_t i = 0; i < 100000; ++i) objects.push_back(arrayOfOne(i + 1));
          objects.push_back(QByteArray(1, char(0x08)));
          return rawBplist(objects);
        },
