@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
 }
@@ -54,7 +55,8 @@ bool RPFilterGraph::Impl::build() {
                         {"height", video.getHeight()},
                         {"pix_fmt", video.pixelFormat()},
                         {"time_base", video.timeBaseNum(), video.timeBaseDen()},
-                        {"pixel_aspect", video.sampleAspectRatioNum(), video.sampleAspectRatioDen()}});
+                        {"pixel_aspect", video.sampleAspectRatioNum(), video.sampleAspectRatioDen()},
+                        {"frame_rate", std::max(video.frameRateNum(), 0), std::max(video.frameRateDen(), 1)}});
   } else {
     src = probe.create("abuffer",
                        {{"time_base", sound.timeBaseNum(), sound.timeBaseDen()},
@@ -229,12 +231,19 @@ bool RPFilterGraph::sendFrame(RPFrame *frame) {
                                   : AVRational{d.video.timeBaseNum(), d.video.timeBaseDen()};
   const AVRational frameTb{frame->timeBaseNum(), frame->timeBaseDen()};
   int ret;
-  if (av_cmp_q(inTb, frameTb) == 0) {
+  // A layout without channel order would not match the source's named layout.
+  const bool unordered = d.audio && frame->avFrame()->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC;
+  if (av_cmp_q(inTb, frameTb) == 0 && !unordered) {
     ret = av_buffersrc_add_frame_flags(d.in, frame->avFrame(), AV_BUFFERSRC_FLAG_KEEP_REF);
   } else {
     rpav::FramePtr ref = rpav::makeFrame();
     if (!ref || av_frame_ref(ref.get(), frame->avFrame()) < 0) return false;
     if (ref->pts != AV_NOPTS_VALUE) ref->pts = av_rescale_q(ref->pts, frameTb, inTb);
+    if (unordered) {
+      const int channels = ref->ch_layout.nb_channels;
+      av_channel_layout_uninit(&ref->ch_layout);
+      av_channel_layout_default(&ref->ch_layout, channels);
+    }
     ret = av_buffersrc_add_frame_flags(d.in, ref.get(), 0);
   }
   if (ret < 0) {
