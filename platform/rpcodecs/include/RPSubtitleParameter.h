@@ -8,7 +8,8 @@
 // or from the given subtitle stream (counted among subtitle streams only, from
 // 0) of a media file. A missing or unreadable file fails the graph; a bitmap
 // subtitle stream is refused up front and adds nothing, so the graph's other
-// edits still apply.
+// edits still apply. The stream is read once per file version, not at every
+// graph rebuild.
 class RPSubtitleParameter : public RPFilterParameter {
  public:
   RPSubtitleParameter(const char *path, int streamIndex);

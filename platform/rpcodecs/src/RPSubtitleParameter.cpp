@@ -1,7 +1,7 @@
 #include "RPSubtitleParameter.h"
 
-#include "RPAVUtil.h"
 #include "RPFilterChain.h"
+#include "RPSubtitleTrack.h"
 
 #include <filesystem>
 #include <system_error>
@@ -25,46 +25,32 @@ std::string absolutePath(const std::string &path) {
 }  // namespace
 
 RPSubtitleParameter::Renderable RPSubtitleParameter::canRender(const char *path, int streamIndex,
-                                                               std::string *why) {
-  auto refuse = [why](Renderable r, const std::string &text) {
-    if (why) *why = text;
-    return r;
-  };
-  std::string abs = path ? absolutePath(path) : std::string();
-  std::error_code ec;
-  if (abs.empty() || !std::filesystem::is_regular_file(std::filesystem::path(abs), ec))
-    return refuse(Renderable::Unreadable, "no such file");
-  rpav::InputPtr in;
-  int ret = rpav::openLocalInput(abs.c_str(), in);
-  if (ret < 0) return refuse(Renderable::Unreadable, rpav::errorText(ret));
-  int n = 0;
-  const int wanted = streamIndex < 0 ? 0 : streamIndex;
-  for (unsigned i = 0; i < in->nb_streams; ++i) {
-    const AVCodecParameters *par = in->streams[i]->codecpar;
-    if (par->codec_type != AVMEDIA_TYPE_SUBTITLE) continue;
-    if (n++ != wanted) continue;
-    const AVCodecDescriptor *desc = avcodec_descriptor_get(par->codec_id);
-    if (desc && (desc->props & AV_CODEC_PROP_TEXT_SUB)) return Renderable::Yes;
-    if (desc && (desc->props & AV_CODEC_PROP_BITMAP_SUB))
-      return refuse(Renderable::BitmapStream, "bitmap subtitles");
-    return refuse(Renderable::Unreadable, "not a text subtitle codec");
+                                                                std::string *why) {
+  std::string ass, reason;
+  switch (rpsub::trackFile(path ? absolutePath(path) : std::string(), streamIndex < 0 ? 0 : streamIndex, ass,
+                           reason)) {
+    case rpsub::Result::Ready:
+      return Renderable::Yes;
+    case rpsub::Result::BitmapStream:
+      if (why) *why = reason;
+      return Renderable::BitmapStream;
+    case rpsub::Result::Unreadable:
+      break;
   }
-  return refuse(Renderable::Unreadable, "no such subtitle stream");
+  if (why) *why = reason;
+  return Renderable::Unreadable;
 }
 
 bool RPSubtitleParameter::appendTo(RPFilterChain &chain) const {
-  std::string why;
-  switch (canRender(path_.c_str(), si_, &why)) {
-    case Renderable::Yes:
+  std::string ass, why;
+  switch (rpsub::trackFile(absolutePath(path_), si_ < 0 ? 0 : si_, ass, why)) {
+    case rpsub::Result::Ready:
       break;
-    case Renderable::BitmapStream:
+    case rpsub::Result::BitmapStream:
       return true;  // refused up front: the graph's other edits go on
-    case Renderable::Unreadable:
+    case rpsub::Result::Unreadable:
       return chain.fail("subtitles: " + path_ + ": " + why);
   }
-  // The filter opens its file without our options: the "file:" prefix keeps the
-  // name a local file whatever it contains.
-  const std::string name = "file:" + absolutePath(path_);
-  if (si_ >= 0) return chain.append("subtitles", {{"filename", name}, {"si", si_}});
-  return chain.append("subtitles", {{"filename", name}});
+  // Our own extracted file, read by libass directly; no name is parsed as a URL.
+  return chain.append("ass", {{"filename", ass}});
 }

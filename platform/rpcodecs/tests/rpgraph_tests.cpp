@@ -141,6 +141,27 @@ TEST(RPFilterGraph, EmbeddedTextSubtitlesAreDrawn) {
   EXPECT_GT(fixtures::differingLuma(*in, *out), 300);
 }
 
+TEST(RPFilterGraph, SubtitlesShowOnlyInTheirTime) {
+  std::filesystem::path srt = fixtures::scratch("timed") / "timed.srt";
+  dwtest::writeFile(srt, "1\n00:00:01,000 --> 00:00:01,500\nONLY NOW ONLY NOW\n");
+  auto s = rpMake<RPDemuxerSource>(fixtures::audioVideo().string().c_str());
+  ASSERT_EQ(s->openIOSource(true), 0);
+  RPFilterGraph graph(s->sourceBufferSrcParameter(RPStreamKindVideo).get());
+  auto sub = rpMake<RPSubtitleParameter>(srt.string().c_str(), 0);
+  graph.addFilterWithParameter(sub.get());
+  ASSERT_TRUE(graph.configGraph()) << graph.lastError();
+  for (auto [at, shown] : {std::pair{int64_t(1200000), true}, std::pair{int64_t(500000), false},
+                           std::pair{int64_t(1600000), false}, std::pair{int64_t(1040000), true}}) {
+    ASSERT_TRUE(s->sourceSeek(at));
+    RPPtr<RPVideoFrame> in = s->sourceNextVideoFrame();
+    ASSERT_TRUE(in);
+    graph.sendFrame(in.get());
+    RPPtr<RPVideoFrame> out = graph.receiveVideoFrame();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(fixtures::differingLuma(*in, *out) > 300, shown) << at;
+  }
+}
+
 TEST(RPFilterGraph, PassesFramesWhenEmptyOrFailed) {
   RPPtr<RPVideoFrame> in = firstFrame(fixtures::quadrant());
   ASSERT_TRUE(in);
