@@ -133,7 +133,7 @@ struct Energy {
 
 std::string optionValue(const std::vector<std::string> &args, size_t &i, std::ostream &err) {
   if (i + 1 >= args.size()) {
-    err << "missing value for " << args[i] << "\n";
+    err << "error: missing value for " << args[i] << "\n";
     return {};
   }
   return args[++i];
@@ -155,13 +155,13 @@ int RPCodecsProbeGraph(const std::vector<std::string> &args, std::ostream &out, 
     } else if (a == "--frame") {
       frameNumber = std::atoi(optionValue(args, i, err).c_str());
     } else if (a == "--at") {
-      if (!numbers(optionValue(args, i, err), 2, v)) return err << "bad --at\n", 2;
+      if (!numbers(optionValue(args, i, err), 2, v)) return err << "error: bad --at\n", 2;
       points.emplace_back(int(v[0]), int(v[1]));
     } else if (a == "--crop") {
-      if (!numbers(optionValue(args, i, err), 4, v)) return err << "bad --crop\n", 2;
+      if (!numbers(optionValue(args, i, err), 4, v)) return err << "error: bad --crop\n", 2;
       params.push_back(rpMake<RPCropParameter>(int(v[0]), int(v[1]), int(v[2]), int(v[3])));
     } else if (a == "--rotate") {
-      if (!numbers(optionValue(args, i, err), 3, v)) return err << "bad --rotate\n", 2;
+      if (!numbers(optionValue(args, i, err), 3, v)) return err << "error: bad --rotate\n", 2;
       params.push_back(
           rpMake<RPRotateFilterParameter>(uint64_t(int64_t(v[0])), uint64_t(v[1]), uint64_t(v[2])));
     } else if (a == "--flip") {
@@ -171,20 +171,20 @@ int RPCodecsProbeGraph(const std::vector<std::string> &args, std::ostream &out, 
       else if (dir == "v")
         params.push_back(rpMake<RPFlipVFilterParameter>());
       else
-        return err << "bad --flip\n", 2;
+        return err << "error: bad --flip\n", 2;
     } else if (a == "--eq") {
-      if (!numbers(optionValue(args, i, err), 3, v)) return err << "bad --eq\n", 2;
+      if (!numbers(optionValue(args, i, err), 3, v)) return err << "error: bad --eq\n", 2;
       params.push_back(rpMake<RPEqParameter>(float(v[0]), float(v[1]), float(v[2])));
     } else if (a == "--overlay") {
       std::vector<std::string> f = fields(optionValue(args, i, err), 6);
       if (f.size() != 6 || !numbers(f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[4], 5, v))
-        return err << "bad --overlay\n", 2;
+        return err << "error: bad --overlay\n", 2;
       params.push_back(
           rpMake<RPOverlayParameter>(int(v[0]), int(v[1]), int(v[2]), int(v[3]), float(v[4]), f[5].c_str()));
     } else if (a == "--subtitle") {
       const std::string s = optionValue(args, i, err);
       const size_t comma = s.rfind(',');
-      if (comma == std::string::npos) return err << "bad --subtitle\n", 2;
+      if (comma == std::string::npos) return err << "error: bad --subtitle\n", 2;
       params.push_back(
           rpMake<RPSubtitleParameter>(s.substr(0, comma).c_str(), std::atoi(s.c_str() + comma + 1)));
     } else if (a == "--deinterlace") {
@@ -192,15 +192,15 @@ int RPCodecsProbeGraph(const std::vector<std::string> &args, std::ostream &out, 
     } else if (a == "--scale-to") {
       if (std::sscanf(optionValue(args, i, err).c_str(), "%dx%d", &scaleW, &scaleH) != 2 || scaleW <= 0 ||
           scaleH <= 0)
-        return err << "bad --scale-to\n", 2;
+        return err << "error: bad --scale-to\n", 2;
     } else {
-      err << "unknown option " << a << "\n";
+      err << "error: unknown option " << a << "\n";
       return 2;
     }
   }
   auto source = rpMake<RPDemuxerSource>(in.c_str());
   if (source->openIOSource(true) != 0 || !source->sourceHasVideo()) {
-    err << "cannot open " << in << ": " << source->lastError() << "\n";
+    err << "error: cannot open " << in << ": " << source->lastError() << "\n";
     return 1;
   }
   auto graph = rpMake<RPFilterGraph>(source->sourceBufferSrcParameter(RPStreamKindVideo).get());
@@ -238,11 +238,11 @@ int RPCodecsProbeGraph(const std::vector<std::string> &args, std::ostream &out, 
     to.setSampleAspectRatio(1, 1);
     auto scaler = rpMake<RPScaleFilterGraph>(result->getVideoDes(), &to, true);
     if (!scaler->setUpFilters(nullptr) || !scaler->sendFrame(result.get())) {
-      err << "scale failed\n";
+      err << "error: scale failed\n";
       return 1;
     }
     result = scaler->receiveFrame();
-    if (!result) return err << "scale gave no frame\n", 1;
+    if (!result) return err << "error: scale gave no frame\n", 1;
   }
   out << "size=" << result->avFrame()->width << "x" << result->avFrame()->height << "\n";
   out << "pts=" << result->ptsInTicks() << "\n";
@@ -260,24 +260,24 @@ int RPCodecsProbeAudioGraph(const std::vector<std::string> &args, std::ostream &
     if (a == "--in") {
       in = optionValue(args, i, err);
     } else if (a == "--volume") {
-      if (!numbers(optionValue(args, i, err), 2, v)) return err << "bad --volume\n", 2;
+      if (!numbers(optionValue(args, i, err), 2, v)) return err << "error: bad --volume\n", 2;
       params.push_back(rpMake<RPVolumeParameter>(int(v[0]), int(v[1])));
     } else if (a == "--fade") {
-      if (!numbers(optionValue(args, i, err), 3, v)) return err << "bad --fade\n", 2;
+      if (!numbers(optionValue(args, i, err), 3, v)) return err << "error: bad --fade\n", 2;
       params.push_back(
           rpMake<RPAudioFadeFilterParameter>(RPFilterParameterType(int(v[0])), int64_t(v[1]), int64_t(v[2])));
     } else if (a == "--window") {
-      if (!numbers(optionValue(args, i, err), 2, v)) return err << "bad --window\n", 2;
+      if (!numbers(optionValue(args, i, err), 2, v)) return err << "error: bad --window\n", 2;
       windowStart = int64_t(v[0]);
       windowLength = int64_t(v[1]);
     } else {
-      err << "unknown option " << a << "\n";
+      err << "error: unknown option " << a << "\n";
       return 2;
     }
   }
   auto source = rpMake<RPDemuxerSource>(in.c_str());
   if (source->openIOSource(true) != 0 || !source->sourceHasAudio()) {
-    err << "cannot open " << in << ": " << source->lastError() << "\n";
+    err << "error: cannot open " << in << ": " << source->lastError() << "\n";
     return 1;
   }
   auto graph = rpMake<RPFilterGraph>(source->sourceBufferSrcParameter(RPStreamKindAudio).get());

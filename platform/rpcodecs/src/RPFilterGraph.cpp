@@ -50,13 +50,13 @@ bool RPFilterGraph::Impl::build() {
   RPFilterChain probe(g, nullptr, audio ? nullptr : &video, audio ? &sound : nullptr);
   AVFilterContext *src = nullptr;
   if (!audio) {
-    src = probe.create("buffer",
-                       {{"width", video.getWidth()},
-                        {"height", video.getHeight()},
-                        {"pix_fmt", video.pixelFormat()},
-                        {"time_base", video.timeBaseNum(), video.timeBaseDen()},
-                        {"pixel_aspect", video.sampleAspectRatioNum(), video.sampleAspectRatioDen()},
-                        {"frame_rate", std::max(video.frameRateNum(), 0), std::max(video.frameRateDen(), 1)}});
+    src = probe.create(
+        "buffer", {{"width", video.getWidth()},
+                   {"height", video.getHeight()},
+                   {"pix_fmt", video.pixelFormat()},
+                   {"time_base", video.timeBaseNum(), video.timeBaseDen()},
+                   {"pixel_aspect", video.sampleAspectRatioNum(), video.sampleAspectRatioDen()},
+                   {"frame_rate", std::max(video.frameRateNum(), 0), std::max(video.frameRateDen(), 1)}});
   } else {
     src = probe.create("abuffer",
                        {{"time_base", sound.timeBaseNum(), sound.timeBaseDen()},

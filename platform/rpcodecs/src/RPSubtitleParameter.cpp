@@ -25,7 +25,7 @@ std::string absolutePath(const std::string &path) {
 }  // namespace
 
 RPSubtitleParameter::Renderable RPSubtitleParameter::canRender(const char *path, int streamIndex,
-                                                                std::string *why) {
+                                                               std::string *why) {
   std::string ass, reason;
   switch (rpsub::trackFile(path ? absolutePath(path) : std::string(), streamIndex < 0 ? 0 : streamIndex, ass,
                            reason)) {

@@ -36,8 +36,8 @@ std::string assTime(int64_t ms) {
   if (ms < 0) ms = 0;
   const int64_t cs = ms / 10;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d.%02d", cs / 360000, int(cs / 6000 % 60), int(cs / 100 % 60),
-                int(cs % 100));
+  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d.%02d", cs / 360000, int(cs / 6000 % 60),
+                int(cs / 100 % 60), int(cs % 100));
   return buf;
 }
 
@@ -102,9 +102,8 @@ Result extract(const std::string &path, int streamIndex, const std::string &out,
         const int64_t start = sub.pts != AV_NOPTS_VALUE ? sub.pts / 1000 - startMs : 0;
         for (unsigned r = 0; r < sub.num_rects; ++r) {
           std::string line;
-          if (sub.rects[r]->ass &&
-              dialogueLine(sub.rects[r]->ass, start + sub.start_display_time,
-                           int64_t(sub.end_display_time) - sub.start_display_time, line))
+          if (sub.rects[r]->ass && dialogueLine(sub.rects[r]->ass, start + sub.start_display_time,
+                                                int64_t(sub.end_display_time) - sub.start_display_time, line))
             text += line;
         }
         avsubtitle_free(&sub);

@@ -329,3 +329,24 @@ TEST(RPScaleFilterGraph, KeepsTheShapeOrStretchesAndFollowsSizeChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiscwrightProbe, GraphAndAgraphRunAsAProgram) {
+  const std::filesystem::path exe = DW_PROBE_PATH;
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "probe not built";
+  dwtest::CommandResult r = dwtest::run(
+      {exe.string(), "graph", "--in", q(), "--crop", "0,0,240,360", "--frame", "0", "--at", "10,10"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("configured=1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("size=360x240\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("y(10,10)=81\n"), std::string::npos) << r.out;
+  r = dwtest::run({exe.string(), "agraph", "--in", fixtures::sine().string(), "--volume", "100,50"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("format=s16\n"), std::string::npos) << r.out;
+  r = dwtest::run({exe.string(), "graph", "--in", "http://127.0.0.1/x", "--frame", "0"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
+}
+
+}  // namespace
