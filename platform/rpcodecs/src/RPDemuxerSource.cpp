@@ -40,8 +40,10 @@ struct StreamState {
   int64_t nextPts = AV_NOPTS_VALUE;        // stream time base, for frames without a time stamp
   int64_t startInTb = 0;                   // the file's start in this stream's time base
   int64_t discardBefore = AV_NOPTS_VALUE;  // after a seek: relative pts in the stream time base
+  rpav::FramePtr pending;                  // decoded while seeking, handed out next
 
   void clearQueue() {
+    pending.reset();
     packets.clear();
     queuedBytes = 0;
   }
@@ -171,6 +173,10 @@ bool RPDemuxerSource::Impl::stampAndKeep(StreamState &s, AVFrame *frame) {
 }
 
 AVFrame *RPDemuxerSource::Impl::decodeNext(StreamState &s, rpav::FramePtr &frame) {
+  if (s.pending) {
+    frame = std::move(s.pending);
+    return frame.get();
+  }
   if (!s.dec || s.decodeEnd) return nullptr;
   for (;;) {
     int ret = avcodec_receive_frame(s.dec.get(), frame.get());
@@ -326,23 +332,46 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
   if (!d.fmt) return false;
   if (ticks < 0) ticks = 0;
   const int64_t ts = d.fileStart + ticks;
-  int ret = avformat_seek_file(d.fmt.get(), -1, INT64_MIN, ts, ts, 0);
-  if (ret < 0) ret = av_seek_frame(d.fmt.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
-  if (ret < 0) {
-    d.error = "seek: " + rpav::errorText(ret);
-    return false;
+  // Files without an index (MPEG-TS, program streams) can land on a key frame
+  // after the position; step back until the first picture is not later.
+  int64_t backoff = 0;
+  for (int attempt = 0;; ++attempt) {
+    const int64_t at = ts - backoff;
+    int ret = avformat_seek_file(d.fmt.get(), -1, INT64_MIN, at, at, 0);
+    if (ret < 0) ret = av_seek_frame(d.fmt.get(), -1, at, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+      d.error = "seek: " + rpav::errorText(ret);
+      return false;
+    }
+    d.demuxEof = false;
+    for (StreamState *s : {&d.video, &d.audio}) {
+      if (!s->dec) continue;
+      avcodec_flush_buffers(s->dec.get());
+      s->clearQueue();
+      s->pending.reset();
+      s->flushed = false;
+      s->decodeEnd = false;
+      s->nextPts = AV_NOPTS_VALUE;
+      s->discardBefore = av_rescale_q(ticks, AV_TIME_BASE_Q, s->st->time_base);
+    }
+    if (!d.video.dec) return true;
+    StreamState &v = d.video;
+    const int64_t target = v.discardBefore;
+    v.discardBefore = AV_NOPTS_VALUE;
+    rpav::FramePtr frame = rpav::makeFrame();
+    AVFrame *f = d.decodeNext(v, frame);
+    if (!f) return true;  // past the end
+    const int64_t duration = v.nextPts - v.startInTb - f->pts;
+    if (f->pts > target && at > d.fileStart && attempt < 8) {
+      backoff = backoff ? backoff * 2 : RPTimebase;
+      continue;
+    }
+    if (f->pts + std::max<int64_t>(duration, 1) <= target)
+      v.discardBefore = target;  // before the position: drop it and the next ones up to there
+    v.pending = std::move(frame);
+    if (v.discardBefore != AV_NOPTS_VALUE) v.pending.reset();
+    return true;
   }
-  d.demuxEof = false;
-  for (StreamState *s : {&d.video, &d.audio}) {
-    if (!s->dec) continue;
-    avcodec_flush_buffers(s->dec.get());
-    s->clearQueue();
-    s->flushed = false;
-    s->decodeEnd = false;
-    s->nextPts = AV_NOPTS_VALUE;
-    s->discardBefore = av_rescale_q(ticks, AV_TIME_BASE_Q, s->st->time_base);
-  }
-  return true;
 }
 
 RPPtr<RPVideoFrame> RPDemuxerSource::sourceNextVideoFrame() {

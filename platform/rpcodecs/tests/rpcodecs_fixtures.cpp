@@ -84,6 +84,21 @@ const std::filesystem::path &audioVideo() {
   return p;
 }
 
+const std::filesystem::path &h264Mp4() {
+  static const std::filesystem::path p =
+      make("h264.mp4", {"-f",       "lavfi",   "-i",      "testsrc2=s=320x240:r=25:d=2",
+                        "-f",       "lavfi",   "-i",      "sine=f=1000:sample_rate=48000:d=2",
+                        "-c:v",     "libx264", "-preset", "veryfast",
+                        "-g",       "12",      "-bf",     "2",
+                        "-pix_fmt", "yuv420p", "-c:a",    "aac"});
+  return p;
+}
+
+const std::filesystem::path &h264Ts() {
+  static const std::filesystem::path p = make("h264.ts", {"-i", h264Mp4().string(), "-c", "copy"});
+  return p;
+}
+
 const std::filesystem::path &sine() {
   static const std::filesystem::path p =
       make("s.wav", {"-f", "lavfi", "-i", "sine=f=1000:sample_rate=48000:d=2", "-c:a", "pcm_s16le"});

@@ -14,6 +14,10 @@ namespace fixtures {
 const std::filesystem::path &quadrant();
 // 320x240 mpeg4 at 25/s with B-frames, 2 s; 1 kHz PCM at 48 kHz; a French srt stream.
 const std::filesystem::path &audioVideo();
+// The same picture as H.264 with B-frames and AAC, in MP4 and in MPEG-TS (whose
+// time stamps do not start at 0).
+const std::filesystem::path &h264Mp4();
+const std::filesystem::path &h264Ts();
 // 1 kHz sine, 2 s, s16 at 48 kHz.
 const std::filesystem::path &sine();
 // Audio first, then the real 320x240 video and a 64x64 cover picture.

@@ -75,27 +75,40 @@ TEST(RPDemuxerSource, FramesCarryPtsFromTheStartAndEndWithNull) {
 }
 
 TEST(RPDemuxerSource, SeeksExactlyForwardAndBack) {
-  auto s = openSource(fixtures::audioVideo());
-  struct Case {
-    int64_t target, video, audio;
-  } cases[] = {
-      {1000000, 1000000, 1000000},  // on a frame
-      {520000, 520000, 520000},     // backwards, between key frames
-      {1010000, 1000000, 1010000},  // inside a frame: that frame, audio to the sample
-      {0, 0, 0},
-  };
-  for (const Case &c : cases) {
-    ASSERT_TRUE(s->sourceSeek(c.target));
-    RPPtr<RPVideoFrame> v = s->sourceNextVideoFrame();
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->ptsInTicks(), c.video) << c.target;
-    RPPtr<RPAudioFrame> a = s->sourceNextAudioFrame();
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->ptsInTicks(), c.audio) << c.target;
+  for (const std::filesystem::path &file :
+       {fixtures::audioVideo(), fixtures::h264Mp4(), fixtures::h264Ts()}) {
+    SCOPED_TRACE(file.filename().string());
+    auto s = openSource(file);
+    // Frames from the file's start, every 40 ms; the first near 0.
+    RPPtr<RPVideoFrame> first = s->sourceNextVideoFrame();
+    ASSERT_TRUE(first);
+    const int64_t offset = first->ptsInTicks();
+    EXPECT_GE(offset, 0);
+    EXPECT_LT(offset, 40000);
+    struct Case {
+      int64_t target, video;
+    } cases[] = {
+        {1000000, 1000000},  // on a frame
+        {520000, 520000},    // backwards, between key frames
+        {1010000, 1000000},  // inside a frame: that frame
+        {0, 0},
+    };
+    for (const Case &c : cases) {
+      ASSERT_TRUE(s->sourceSeek(c.target + offset));
+      RPPtr<RPVideoFrame> v = s->sourceNextVideoFrame();
+      ASSERT_TRUE(v);
+      EXPECT_NEAR(double(v->ptsInTicks()), double(c.video + offset), 1000.0) << c.target;
+      RPPtr<RPAudioFrame> a = s->sourceNextAudioFrame();
+      ASSERT_TRUE(a);
+      // Audio starts at the sample asked for (within the container's resolution).
+      EXPECT_NEAR(double(a->ptsInTicks()),
+                  double(std::max<int64_t>(c.target + offset, s->sourceStartTime(1))), 1000.0)
+          << c.target;
+    }
+    // Past the end: nothing more, and no failure.
+    s->sourceSeek(10 * RPTimebase);
+    EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
   }
-  // Past the end: nothing more, and no failure.
-  s->sourceSeek(10 * RPTimebase);
-  EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
 }
 
 TEST(RPDemuxerSource, OpensOnlyLocalFiles) {
