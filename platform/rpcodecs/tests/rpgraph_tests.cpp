@@ -19,6 +19,8 @@
 #include "testsupport.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -162,6 +164,74 @@ TEST(RPFilterGraph, SubtitlesShowOnlyInTheirTime) {
   }
 }
 
+// A DVD (bitmap) subtitle stream, encoded with libavcodec: the command line
+// cannot turn text into bitmaps.
+std::filesystem::path bitmapSubtitles(const std::filesystem::path &dir) {
+  const std::filesystem::path path = dir / "bitmap.mkv";
+  const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+  if (!codec) return {};
+  AVCodecContext *enc = avcodec_alloc_context3(codec);
+  enc->width = 720;
+  enc->height = 480;
+  enc->time_base = AVRational{1, 1000};
+  EXPECT_EQ(avcodec_open2(enc, codec, nullptr), 0);
+  std::vector<uint8_t> pixels(16 * 16, 1);
+  uint32_t palette[4] = {0x00000000, 0xffffffff, 0xff000000, 0xff808080};
+  AVSubtitleRect rect{};
+  rect.type = SUBTITLE_BITMAP;
+  rect.x = 10;
+  rect.y = 10;
+  rect.w = 16;
+  rect.h = 16;
+  rect.nb_colors = 4;
+  rect.data[0] = pixels.data();
+  rect.linesize[0] = 16;
+  rect.data[1] = reinterpret_cast<uint8_t *>(palette);
+  AVSubtitleRect *rects[1] = {&rect};
+  AVSubtitle sub{};
+  sub.num_rects = 1;
+  sub.rects = rects;
+  sub.end_display_time = 1000;
+  std::vector<uint8_t> buf(1 << 16);
+  const int size = avcodec_encode_subtitle(enc, buf.data(), int(buf.size()), &sub);
+  EXPECT_GT(size, 0);
+  AVFormatContext *out = nullptr;
+  avformat_alloc_output_context2(&out, nullptr, "matroska", path.string().c_str());
+  AVStream *st = avformat_new_stream(out, nullptr);
+  avcodec_parameters_from_context(st->codecpar, enc);
+  st->time_base = AVRational{1, 1000};
+  EXPECT_GE(avio_open(&out->pb, path.string().c_str(), AVIO_FLAG_WRITE), 0);
+  EXPECT_GE(avformat_write_header(out, nullptr), 0);
+  AVPacket *pkt = av_packet_alloc();
+  pkt->data = buf.data();
+  pkt->size = size;
+  pkt->pts = pkt->dts = 0;
+  pkt->duration = 1000;
+  EXPECT_GE(av_write_frame(out, pkt), 0);
+  av_packet_free(&pkt);
+  av_write_trailer(out);
+  avio_closep(&out->pb);
+  avformat_free_context(out);
+  avcodec_free_context(&enc);
+  return path;
+}
+
+TEST(RPFilterGraph, BitmapSubtitlesAreRefusedWithoutFailingTheGraph) {
+  const std::filesystem::path subs = bitmapSubtitles(fixtures::scratch("bitmap"));
+  ASSERT_FALSE(subs.empty());
+  EXPECT_EQ(RPSubtitleParameter::canRender(subs.string().c_str(), 0),
+            RPSubtitleParameter::Renderable::BitmapStream);
+  RPPtr<RPVideoFrame> in = firstFrame(fixtures::quadrant());
+  ASSERT_TRUE(in);
+  auto crop = rpMake<RPCropParameter>(0, 0, 240, 360);
+  auto sub = rpMake<RPSubtitleParameter>(subs.string().c_str(), 0);
+  bool ok = false;
+  RPPtr<RPVideoFrame> out = through(in.get(), {crop.get(), sub.get()}, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->avFrame()->width, 360);
+}
+
 TEST(RPFilterGraph, PassesFramesWhenEmptyOrFailed) {
   RPPtr<RPVideoFrame> in = firstFrame(fixtures::quadrant());
   ASSERT_TRUE(in);
@@ -204,6 +274,24 @@ TEST(RPFilterGraph, PassesFramesWhenEmptyOrFailed) {
   EXPECT_EQ(out->getAVFramePts(), in->getAVFramePts());
   EXPECT_EQ(out->timeBaseDen(), in->timeBaseDen());
   EXPECT_EQ(out->avFrame()->format, in->avFrame()->format);
+}
+
+TEST(RPFilterGraph, FollowsAFrameSizeChange) {
+  RPPtr<RPVideoFrame> big = firstFrame(fixtures::quadrant());
+  RPPtr<RPVideoFrame> small = firstFrame(fixtures::audioVideo());
+  ASSERT_TRUE(big && small);
+  RPBufferSrcParameter src(big->getVideoDes(), nullptr);
+  RPFilterGraph graph(&src);
+  auto flip = rpMake<RPFlipVFilterParameter>();
+  graph.addFilterWithParameter(flip.get());
+  ASSERT_TRUE(graph.configGraph());
+  for (RPVideoFrame *f : {big.get(), small.get(), big.get()}) {
+    ASSERT_TRUE(graph.sendFrame(f));
+    RPPtr<RPVideoFrame> out = graph.receiveVideoFrame();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->avFrame()->width, f->avFrame()->width);
+    EXPECT_EQ(fixtures::lumaAt(*out, 5, 0), fixtures::lumaAt(*f, 5, f->avFrame()->height - 1));
+  }
 }
 
 TEST(RPFilterGraph, NeutralEffectsAreIdentitiesAndEffectsChangePixels) {
