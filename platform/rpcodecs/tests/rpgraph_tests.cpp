@@ -7,6 +7,7 @@
 #include "RPFlipVFilterParameter.h"
 #include "RPHueParameter.h"
 #include "RPOverlayParameter.h"
+#include "RPPadParameter.h"
 #include "RPRotateFilterParameter.h"
 #include "RPScaleFilterGraph.h"
 #include "RPSubtitleParameter.h"
@@ -292,6 +293,33 @@ TEST(RPFilterGraph, FollowsAFrameSizeChange) {
     EXPECT_EQ(out->avFrame()->width, f->avFrame()->width);
     EXPECT_EQ(fixtures::lumaAt(*out, 5, 0), fixtures::lumaAt(*f, 5, f->avFrame()->height - 1));
   }
+}
+
+TEST(RPFilterGraph, PadsAndTurnsByAnyAngle) {
+  RPPtr<RPVideoFrame> in = firstFrame(fixtures::quadrant());
+  ASSERT_TRUE(in);
+  auto pad = rpMake<RPPadParameter>(800, 600, 40, 60);
+  RPPtr<RPVideoFrame> padded = through(in.get(), {pad.get()});
+  ASSERT_TRUE(padded);
+  EXPECT_EQ(padded->avFrame()->width, 800);
+  EXPECT_EQ(fixtures::lumaAt(*padded, 5, 5), 16);
+  EXPECT_EQ(fixtures::lumaAt(*padded, 50, 70), 81);
+
+  // 45 degrees counter-clockwise onto the diagonal by width canvas: the red
+  // top-left quadrant ends up left of the centre line, below the top.
+  auto turn = rpMake<RPRotateFilterParameter>(45, 865, 720);
+  RPPtr<RPVideoFrame> turned = through(in.get(), {turn.get()});
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(turned->avFrame()->width, 865);
+  EXPECT_EQ(turned->avFrame()->height, 720);
+  EXPECT_EQ(fixtures::lumaAt(*turned, 2, 2), 16);  // black corner
+  EXPECT_NEAR(fixtures::lumaAt(*turned, 300, 360), 81, 3);
+  EXPECT_NEAR(fixtures::lumaAt(*turned, 560, 360), 41, 3);
+  // A negative angle passed through the unsigned argument turns clockwise.
+  auto back = rpMake<RPRotateFilterParameter>(uint64_t(-90), 480, 720);
+  RPPtr<RPVideoFrame> clockwise = through(in.get(), {back.get()});
+  ASSERT_TRUE(clockwise);
+  EXPECT_EQ(fixtures::lumaAt(*clockwise, 470, 10), 81);
 }
 
 TEST(RPFilterGraph, NeutralEffectsAreIdentitiesAndEffectsChangePixels) {
