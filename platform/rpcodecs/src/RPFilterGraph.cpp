@@ -47,10 +47,10 @@ bool RPFilterGraph::Impl::build() {
   graph.reset(avfilter_graph_alloc());
   if (!graph) return false;
   AVFilterGraph *g = graph.get();
-  RPFilterChain probe(g, nullptr, audio ? nullptr : &video, audio ? &sound : nullptr);
+  RPFilterChain chain(g, nullptr, audio ? nullptr : &video, audio ? &sound : nullptr);
   AVFilterContext *src = nullptr;
   if (!audio) {
-    src = probe.create(
+    src = chain.create(
         "buffer", {{"width", video.getWidth()},
                    {"height", video.getHeight()},
                    {"pix_fmt", video.pixelFormat()},
@@ -58,7 +58,7 @@ bool RPFilterGraph::Impl::build() {
                    {"pixel_aspect", video.sampleAspectRatioNum(), video.sampleAspectRatioDen()},
                    {"frame_rate", std::max(video.frameRateNum(), 0), std::max(video.frameRateDen(), 1)}});
   } else {
-    src = probe.create("abuffer",
+    src = chain.create("abuffer",
                        {{"time_base", sound.timeBaseNum(), sound.timeBaseDen()},
                         {"sample_rate", sound.sampleRate()},
                         {"sample_fmt", av_get_sample_fmt_name(AVSampleFormat(sound.sampleFormat()))
@@ -67,11 +67,11 @@ bool RPFilterGraph::Impl::build() {
                         {"channel_layout", sound.channelLayoutName()}});
   }
   if (!src) {
-    error = probe.error();
+    error = chain.error();
     tearDown();
     return false;
   }
-  RPFilterChain chain(g, src, audio ? nullptr : &video, audio ? &sound : nullptr);
+  chain.setEnd(src);
   bool ok = true;
   for (const RPPtr<RPFilterParameter> &p : params) {
     if (p->isAudio() != audio) {
