@@ -13,6 +13,16 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
+     probeEstimate},
+    {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
+    {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
+    {"drives", "drives   list the optical drives", probeDrives},
+    {"media", "media INDEX   the medium in a drive", probeMedia},
+    {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
+    {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
+    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"erase", "erase DEVICE   quick-erase a medium", probeErase},
     {"graph",
      "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay X,Y,H,W,F,PATH]\n"
      "        [--subtitle PATH,SI] [--deinterlace] [--scale-to WxH] --frame N [--at X,Y]...\n"
