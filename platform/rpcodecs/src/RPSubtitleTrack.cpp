@@ -62,6 +62,11 @@ Result extract(const std::string &path, int streamIndex, const std::string &out,
     return Result::Unreadable;
   }
   AVFormatContext *fmt = in.get();
+  // Program streams announce their streams only as packets come.
+  if ((fmt->ctx_flags & AVFMTCTX_NOHEADER) && avformat_find_stream_info(fmt, nullptr) < 0) {
+    why = "cannot read the streams";
+    return Result::Unreadable;
+  }
   int index = -1, n = 0;
   for (unsigned i = 0; i < fmt->nb_streams; ++i) {
     fmt->streams[i]->discard = AVDISCARD_ALL;
