@@ -2,6 +2,7 @@
 
 #include "RPFilterParameter.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -32,5 +33,5 @@ class RPOverlayParameter : public RPFilterParameter {
   // The decoded picture, kept across rebuilds while the path stays.
   mutable std::mutex cacheLock_;
   mutable std::string cachedPath_;
-  mutable QImage *cached_ = nullptr;
+  mutable std::unique_ptr<QImage> cached_;
 };

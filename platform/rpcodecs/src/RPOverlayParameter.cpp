@@ -21,9 +21,7 @@ RPOverlayParameter::RPOverlayParameter(int x, int y, int height, int width, floa
   updateParameter(x, y, height, width, factor, path);
 }
 
-RPOverlayParameter::~RPOverlayParameter() {
-  delete cached_;
-}
+RPOverlayParameter::~RPOverlayParameter() = default;
 
 void RPOverlayParameter::updateParameter(int x, int y, int height, int width, float factor,
                                          const char *path) {
@@ -46,14 +44,13 @@ bool RPOverlayParameter::appendTo(RPFilterChain &chain) const {
   {
     std::lock_guard<std::mutex> lock(cacheLock_);
     if (!cached_ || cachedPath_ != path_) {
-      delete cached_;
-      cached_ = nullptr;
+      cached_.reset();
       QImageReader reader(QString::fromUtf8(path_.c_str()));
       reader.setDecideFormatFromContent(true);
       QImage read = reader.read();
       if (read.isNull())
         return chain.fail("overlay: cannot read " + path_ + ": " + reader.errorString().toStdString());
-      cached_ = new QImage(read.convertToFormat(QImage::Format_RGBA8888));
+      cached_ = std::make_unique<QImage>(read.convertToFormat(QImage::Format_RGBA8888));
       cachedPath_ = path_;
     }
     picture = *cached_;
