@@ -132,6 +132,29 @@ TEST(RPDemuxerSource, OpensOnlyLocalFiles) {
   EXPECT_LT(rpMake<RPDemuxerSource>(garbage.string().c_str())->openIOSource(true), 0);
 }
 
+TEST(RPDemuxerSource, DamagedFilesEndEarlyWithoutFailing) {
+  std::filesystem::path dir = fixtures::scratch("damaged");
+  const std::string bytes = dwtest::readFile(fixtures::h264Mp4());
+  std::string damaged = bytes;
+  for (size_t i = bytes.size() / 3; i < bytes.size() / 2; i += 97) damaged[i] = char(damaged[i] ^ 0x5a);
+  const std::pair<const char *, std::string> cases[] = {
+      {"half.ts", dwtest::readFile(fixtures::h264Ts()).substr(0, bytes.size() / 2)},
+      {"damaged.mp4", damaged},
+  };
+  for (const auto &[name, content] : cases) {
+    dwtest::writeFile(dir / name, content);
+    auto s = rpMake<RPDemuxerSource>((dir / name).string().c_str());
+    if (s->openIOSource(true) != 0) continue;  // refusing is fine too
+    int frames = 0;
+    while (RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame()) ++frames;
+    while (RPPtr<RPAudioFrame> f = s->sourceNextAudioFrame()) {
+    }
+    EXPECT_LE(frames, 50) << name;
+    s->sourceSeek(RPTimebase / 2);  // may fail on a damaged index; must not crash
+    s->sourceNextVideoFrame();
+  }
+}
+
 TEST(RPDemuxerSource, SkipsTheCoverPicture) {
   auto s = openSource(fixtures::withCover());
   EXPECT_EQ(s->sourceStreamInfo()->videoStreams, 1);
