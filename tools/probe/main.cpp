@@ -13,6 +13,15 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"graph",
+     "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay X,Y,H,W,F,PATH]\n"
+     "        [--subtitle PATH,SI] [--deinterlace] [--scale-to WxH] --frame N [--at X,Y]...\n"
+     "                      run frame N through a video filter graph; print size, configured=0|1 and Y values",
+     probeGraph},
+    {"agraph",
+     "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"
+     "                      run the sound through an audio filter graph; print the format and the RMS ratio",
+     probeAudioGraph},
 };
 
 int usage() {

@@ -8,3 +8,5 @@
 using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
+int probeGraph(const std::vector<std::string> &args);
+int probeAudioGraph(const std::vector<std::string> &args);
