@@ -109,7 +109,7 @@ void RPAudioOutput::write(const RPAudioFrame *frame) {
     swr_free(&d_->swr);
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, kChannels);
-    if (swr_alloc_set_opts2(&d_->swr, &outLayout, AV_SAMPLE_FMT_S16, kRate, &f->ch_layout,
+    if (swr_alloc_set_opts2(&d_->swr, &outLayout, AV_SAMPLE_FMT_S16, kRate, const_cast<AVChannelLayout *>(&f->ch_layout),
                             AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0 ||
         swr_init(d_->swr) < 0) {
       swr_free(&d_->swr);

@@ -156,19 +156,18 @@ struct RPVideoPlayerControl::Impl {
       lock.unlock();
       RPPtr<RPVideoFrame> vf;
       RPPtr<RPAudioFrame> af;
-      int result;
+      int result = 1;
+      bool stale;
       {
         std::lock_guard sourceLock(sourceMutex);
         {
           std::lock_guard check(m);
-          if (gen != generation || quit) {
-            lock.lock();
-            continue;
-          }
+          stale = gen != generation || quit;  // a seek or stop came first
         }
-        result = pullVideo ? source->nextVideoFrame(&vf) : source->nextAudioFrame(&af);
+        if (!stale) result = pullVideo ? source->nextVideoFrame(&vf) : source->nextAudioFrame(&af);
       }
       lock.lock();
+      if (stale) continue;
       if (gen != generation) continue;
       if (pullVideo) {
         if (result == 0 && vf) {

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -242,22 +243,31 @@ TEST(RPVideoPlayerControl, PauseFromInsideACallbackAndStatusAfterStop) {
   player.setDataSource(nullptr);
 }
 
+size_t threadCount() {
+  return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                              std::filesystem::directory_iterator()));
+}
+
 TEST(RPVideoPlayerControl, SurvivesRepeatedStopSeekAndSourceChanges) {
   const std::string clip = makeClip("e.mp4", 2, true);
-  FileSource a(clip), b(clip);
-  Recorder recorder;
-  RPVideoPlayerControl player;
-  player.setDelegate(&recorder);
-  for (int i = 0; i < 200; ++i) {
-    player.setDataSource(i % 2 ? &a : &b);
-    player.play();
-    if (i % 3 == 0) QCoreApplication::processEvents();
-    player.seek((i % 7) * RPTimebase / 4);
-    if (i % 5 == 0) player.pause();
-    player.stop();
+  const size_t threadsBefore = threadCount();
+  {
+    FileSource a(clip), b(clip);
+    Recorder recorder;
+    RPVideoPlayerControl player;
+    player.setDelegate(&recorder);
+    for (int i = 0; i < 200; ++i) {
+      player.setDataSource(i % 2 ? &a : &b);
+      player.play();
+      if (i % 3 == 0) QCoreApplication::processEvents();
+      player.seek((i % 7) * RPTimebase / 4);
+      if (i % 5 == 0) player.pause();
+      player.stop();
+    }
+    player.setDataSource(nullptr);
+    EXPECT_TRUE(recorder.has("stopped"));
   }
-  player.setDataSource(nullptr);
-  EXPECT_TRUE(recorder.has("stopped"));
+  EXPECT_EQ(threadCount(), threadsBefore);
 }
 
 TEST(RPPlayerView, FitsWithTheEditorsRule) {
