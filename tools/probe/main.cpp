@@ -22,6 +22,16 @@ const Subcommand kSubcommands[] = {
      "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"
      "                      run the sound through an audio filter graph; print the format and the RMS ratio",
      probeAudioGraph},
+    {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
+     probeEstimate},
+    {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
+    {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
+    {"drives", "drives   list the optical drives", probeDrives},
+    {"media", "media INDEX   the medium in a drive", probeMedia},
+    {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
+    {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
+    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"erase", "erase DEVICE   quick-erase a medium", probeErase},
 };
 
 int usage() {

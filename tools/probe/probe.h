@@ -10,3 +10,17 @@ using ProbeCommand = int (*)(const std::vector<std::string> &args);
 int probeStorageDump(const std::vector<std::string> &args);
 int probeGraph(const std::vector<std::string> &args);
 int probeAudioGraph(const std::vector<std::string> &args);
+
+// The application's core services.
+int probeEstimate(const std::vector<std::string> &args);
+int probeCountry(const std::vector<std::string> &args);
+int probeText(const std::vector<std::string> &args);
+
+// Disc library: drives, media INDEX, watch --seconds N, iso FOLDER IMAGE NAME LOG,
+// burn IMAGE DEVICE LOG, erase DEVICE. Each prints the message codes it receives.
+int probeDrives(const std::vector<std::string> &args);
+int probeMedia(const std::vector<std::string> &args);
+int probeWatch(const std::vector<std::string> &args);
+int probeIso(const std::vector<std::string> &args);
+int probeBurn(const std::vector<std::string> &args);
+int probeErase(const std::vector<std::string> &args);
