@@ -32,6 +32,8 @@ const Subcommand kSubcommands[] = {
     {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
     {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
+    {"play", "play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]   play offscreen, print the events",
+     probePlay},
 };
 
 int usage() {

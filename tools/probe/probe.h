@@ -24,3 +24,7 @@ int probeWatch(const std::vector<std::string> &args);
 int probeIso(const std::vector<std::string> &args);
 int probeBurn(const std::vector<std::string> &args);
 int probeErase(const std::vector<std::string> &args);
+
+// Player: play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png], offscreen;
+// prints didPlaying, progress positions and didStop.
+int probePlay(const std::vector<std::string> &args);
