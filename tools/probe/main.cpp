@@ -13,6 +13,15 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"graph",
+     "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay X,Y,H,W,F,PATH]\n"
+     "        [--subtitle PATH,SI] [--deinterlace] [--scale-to WxH] --frame N [--at X,Y]...\n"
+     "                      run frame N through a video filter graph; print size, configured=0|1 and Y values",
+     probeGraph},
+    {"agraph",
+     "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"
+     "                      run the sound through an audio filter graph; print the format and the RMS ratio",
+     probeAudioGraph},
     {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
      probeEstimate},
     {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
@@ -23,6 +32,8 @@ const Subcommand kSubcommands[] = {
     {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
     {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
+    {"play", "play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]   play offscreen, print the events",
+     probePlay},
 };
 
 int usage() {
