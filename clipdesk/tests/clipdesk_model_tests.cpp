@@ -3,6 +3,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "RPStringToTime.h"
+#include "RPTimebase.h"
 #include "RPVideoEditorContext.h"
 #include "RPVideoSettingsCut.h"
 #include "chapterModel.h"
@@ -21,7 +22,7 @@ using namespace clipdesk;
 
 namespace {
 
-constexpr int64_t kSecond = kRPTimebaseTicksPerSecond;
+constexpr int64_t kSecond = RPTimebase;
 
 // A settings item of the tests' own: one value with a change code.
 class TestItem : public RPVideoSettingsItem {

@@ -1,11 +1,10 @@
 #include "RPStringToTime.h"
-
-#include "RPVideoSettingType.h"
+#include "RPTimebase.h"
 
 namespace clipdesk {
 
 QString RPStringToTime::stringForTime(int64_t ticks) {
-  const int64_t s = ticks / kRPTimebaseTicksPerSecond;
+  const int64_t s = ticks / RPTimebase;
   return QString::asprintf("%02ld:%02ld:%02ld", long(s / 3600), long((s % 3600) / 60), long(s % 60));
 }
 

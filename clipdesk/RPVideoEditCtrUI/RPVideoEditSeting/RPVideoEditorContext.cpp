@@ -2,6 +2,7 @@
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "RPTimebase.h"
 
 namespace clipdesk {
 
@@ -63,7 +64,7 @@ int64_t RPVideoEditorContext::durationSeconds() const {
   // A negative total (only a damaged file holds one) is no length at all,
   // rather than an unsigned division's hundreds of millennia.
   if (!cut || cut->totalTime() <= 0) return 0;
-  return cut->totalTime() / kRPTimebaseTicksPerSecond;
+  return cut->totalTime() / RPTimebase;
 }
 
 RPPtr<RPVideoSettingsCut> RPVideoEditorContext::cutModel() const {

@@ -6,8 +6,7 @@ namespace clipdesk {
 
 // The change code a settings item reports to its delegate after a setter
 // stored a value that reaches a filter. 1, 4 and 9 are not used. Deinterlace,
-// FadeIn and FadeOut share their numbers with the codec layer's filter
-// parameter types of the same filters.
+// FadeIn and FadeOut share their numbers with RPFilterParameterType.
 enum class RPVideoSettingType : int32_t {
   Subtitle = 2,
   Rotate = 3,
@@ -47,9 +46,5 @@ constexpr RPVideoGraphKind RPVideoGraphKindForChange(bool video, RPVideoSettingT
       return RPVideoGraphKind::Main;
   }
 }
-
-// Ticks per second of media time: the codec layer's RPTimebase (FFmpeg's
-// AV_TIME_BASE).
-inline constexpr int64_t kRPTimebaseTicksPerSecond = 1000000;
 
 }  // namespace clipdesk

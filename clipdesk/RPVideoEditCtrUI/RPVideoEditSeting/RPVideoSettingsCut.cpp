@@ -3,6 +3,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "RPStringToTime.h"
+#include "RPTimebase.h"
 #include "RPVideoSettingType.h"
 
 namespace clipdesk {
@@ -11,7 +12,7 @@ namespace {
 
 // Whole seconds of a position, cut to 32 bits as the time texts are.
 int64_t wholeSeconds(int64_t ticks) {
-  return int32_t(ticks / kRPTimebaseTicksPerSecond);
+  return int32_t(ticks / RPTimebase);
 }
 
 QString hoursOf(int64_t ticks) {

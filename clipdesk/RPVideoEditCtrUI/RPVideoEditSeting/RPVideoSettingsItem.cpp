@@ -2,8 +2,14 @@
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "RPFilterParameter.h"
 
 namespace clipdesk {
+
+static_assert(int(RPVideoSettingType::Deinterlace) == RPFilterParameterTypeDeinterlace &&
+                  int(RPVideoSettingType::FadeIn) == RPFilterParameterTypeAudioFadeIn &&
+                  int(RPVideoSettingType::FadeOut) == RPFilterParameterTypeAudioFadeOut,
+              "the deinterlace and fade change codes are the filters' parameter types");
 
 RPVideoSettingsItemDelegate::~RPVideoSettingsItemDelegate() = default;
 
