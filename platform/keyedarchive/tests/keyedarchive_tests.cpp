@@ -187,7 +187,7 @@ TEST(KeyedArchive, RoundTripsEveryKindOfValue) {
   root->flag = true;
   root->f = 0.1f;
   root->d = -2.5e300;
-  root->text = QString::fromUtf8("Kapitel \xc3\xa9\xe6\x97\xa5 \"1\"");
+  root->text = QString::fromUtf8("Kapitel \xc3\xa9\xe6\x97\xa5 \xf0\x9f\x98\x80 \"1\"");
   root->bytes = QByteArray("\0\1\2\xff", 4);
   root->child = rpMake<TestNode>();
   root->child->text = "";  // empty, not absent
