@@ -85,10 +85,12 @@ struct RPStorage::Node {
     order.emplace_back(false, keys.size());
     keys.emplace_back(std::move(keyName), std::move(value));
   }
-  void addKey(std::string keyName, RPBytes value) {
-    keyIndex.emplace(keyName, keys.size());  // keeps the first occurrence
+  // False for a name already used: the writer never stores a key twice.
+  bool addKey(std::string keyName, RPBytes value) {
+    if (!keyIndex.emplace(keyName, keys.size()).second) return false;
     order.emplace_back(false, keys.size());
     keys.emplace_back(std::move(keyName), std::move(value));
+    return true;
   }
   const Node *child(const char *childName) const {
     auto it = childIndex.find(childName);
@@ -152,7 +154,7 @@ class Parser {
         const size_t length = getLE(p_, 4);
         p_ += 4;
         if (remaining() < length) return false;
-        node.addKey(std::move(entryName), RPBytes(p_, p_ + length));
+        if (!node.addKey(std::move(entryName), RPBytes(p_, p_ + length))) return false;
         p_ += length;
       } else if (tag == kTagSection) {
         if (depth + 1 > RPStorage::maxDepth || !name(entryName)) return false;

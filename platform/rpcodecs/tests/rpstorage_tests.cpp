@@ -181,3 +181,15 @@ TEST(RPStorageFileIO, WritesAtomicallyAndKeepsOldContentOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+TEST(RPStorage, RefusesAKeyStoredTwice) {
+  RPBytes content = {'R', 'P', 'K', 'S', 1, 0, 0, 0};
+  content.resize(20);
+  content.insert(content.end(), {'K', 1, 0, 'a', 1, 0, 0, 0, 'x', 'K', 1, 0, 'a', 0, 0, 0, 0, 'E'});
+  fixChecksum(content);
+  RPStorageMemoryIO io(content);
+  RPStorage storage(&io);
+  EXPECT_FALSE(storage.isValid());
+}
+}  // namespace

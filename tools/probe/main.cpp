@@ -1,0 +1,32 @@
+#include "probe.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Subcommand {
+  const char *name;
+  const char *usage;
+  ProbeCommand run;
+};
+
+const Subcommand kSubcommands[] = {
+    {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: discwright-probe SUBCOMMAND [ARGS]\n");
+  for (const auto &c : kSubcommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return usage();
+  for (const auto &c : kSubcommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  return usage();
+}
