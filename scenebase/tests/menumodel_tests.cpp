@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <random>
@@ -552,13 +553,26 @@ TEST(AspectGeometry, Crossing) {
   EXPECT_TRUE(page->buttonsElementCross());
 }
 
+// The container's header: magic and version (8), body length (8), CRC-32 (4).
+RPBytes resealed(RPBytes content) {
+  const size_t body = 20;
+  const uint32_t crc = uint32_t(crc32(0, content.data() + body, uInt(content.size() - body)));
+  for (int i = 0; i < 4; ++i) content[16 + size_t(i)] = uint8_t(crc >> (8 * i));
+  return content;
+}
+
 TEST(MenuTemplate, DamagedPagesReadWithoutHarm) {
   const RPBytes good = writePage(*fullPage());
+  ASSERT_GT(good.size(), 40u);
+  ASSERT_EQ(resealed(good), good);
   std::mt19937 rng(11);
-  for (size_t n = 0; n < good.size(); n += 7) (void)readPage(RPBytes(good.begin(), good.begin() + long(n)));
-  for (int i = 0; i < 500; ++i) {
+  for (size_t n = 0; n < good.size(); n += 5) (void)readPage(RPBytes(good.begin(), good.begin() + long(n)));
+  // Damage behind a matching checksum, so the page reader sees it.
+  for (int i = 0; i < 3000; ++i) {
     RPBytes bad = good;
-    for (int k = 0; k < 3; ++k) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
-    (void)readPage(bad);
+    for (int k = 0; k < 1 + i % 4; ++k) bad[20 + rng() % (bad.size() - 20)] ^= uint8_t(1 + rng() % 255);
+    auto page = readPage(resealed(bad));
+    for (int b = 0; b < page->countOfButtonList(); ++b) (void)page->buttonAtIndex(b)->labeString();
+    (void)page->buttonsElementCross();
   }
 }

@@ -13,6 +13,7 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines", probeTemplateDump},
 };
 
 int usage() {

@@ -8,3 +8,4 @@
 using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
+int probeTemplateDump(const std::vector<std::string> &args);
