@@ -2,6 +2,7 @@
 
 #include "ZTMenuTemplateBaseFunction.h"
 #include "ZTMenuTemplateCollage.h"
+#include "ZTMenuPackageMgr.h"
 
 #include <algorithm>
 
@@ -357,9 +358,46 @@ std::optional<ZTBytes> ZTMenuTemplate::templateImageDataWithAspect(DVDMenuAspect
 
 // Package-dependent operations.
 
-ZTMenuStretchMode ZTMenuTemplate::backgroundStretchMode() const { return 0; }
-ZTMenuRGBA ZTMenuTemplate::backgroundStretchPadColor() const { return {}; }
-void ZTMenuTemplate::copyThumbnailItem() {}
-void ZTMenuTemplate::updateThumbnail() {}
+namespace {
+ZTMenuTemplatePackage *packageOf(const ZTMenuTemplate &page) {
+  return ZTMenuPackageMgr::shareObject()->packageByID(page.packageID());
+}
+}  // namespace
+
+ZTMenuStretchMode ZTMenuTemplate::backgroundStretchMode() const {
+  if (!backgroundID_) return 0;
+  ZTMenuTemplatePackage *package = packageOf(*this);
+  return package ? package->backgroundResManger()->streatchModeWithID(backgroundID_->c_str()) : 0;
+}
+
+ZTMenuRGBA ZTMenuTemplate::backgroundStretchPadColor() const {
+  if (!backgroundID_) return {};
+  ZTMenuTemplatePackage *package = packageOf(*this);
+  return package ? package->backgroundResManger()->padColorWithID(backgroundID_->c_str()) : ZTMenuRGBA{};
+}
+
+void ZTMenuTemplate::copyThumbnailItem() {
+  if (!ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp() || !thumbnailID()) return;
+  ZTMenuTemplatePackage *package = packageOf(*this);
+  if (!package) return;
+  const auto bytes = package->thumbnaiResMgr()->iconDataWithID(thumbnailID());
+  if (!bytes || bytes->empty()) return;
+  setThumbnailID(package->thumbnaiResMgr()->addIconItemWithData(reinterpret_cast<const char *>(bytes->data()),
+                                                                (long long)bytes->size(), nullptr));
+}
+
+void ZTMenuTemplate::updateThumbnail() {
+  ZTMenuTemplatePackage *package = packageOf(*this);
+  if (!package) return;
+  ZTMenuIconResourceMgr *thumbnails = package->thumbnaiResMgr();
+  if (ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp() && thumbnailID()) {
+    thumbnails->removeItemWithID(thumbnailID());
+    setThumbnailID(nullptr);
+  }
+  const auto bytes = collage_->makeThumbnail();
+  if (!bytes || bytes->empty()) return;
+  setThumbnailID(
+      thumbnails->addIconItemWithData(reinterpret_cast<const char *>(bytes->data()), (long long)bytes->size(), nullptr));
+}
 
 }  // namespace scenebase

@@ -1,5 +1,6 @@
 #include "ZTMenuTemplateCollage.h"
 
+#include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
 namespace scenebase {
@@ -8,14 +9,29 @@ ZTMenuTemplateCollage *ZTMenuTemplateCollage::createCollageWithTemplate(const ZT
   return new ZTMenuTemplateCollageMac(page);
 }
 
-ZTMenuTemplatePackage *ZTMenuTemplateCollage::package() const { return nullptr; }
+ZTMenuTemplatePackage *ZTMenuTemplateCollage::package() const {
+  return page_ ? ZTMenuPackageMgr::shareObject()->packageByID(page_->packageID()) : nullptr;
+}
 
 std::optional<ZTBytes> ZTMenuTemplateCollage::thumbnailImageData() const {
+  if (page_ && page_->thumbnailID()) {
+    if (ZTMenuTemplatePackage *p = package()) {
+      auto bytes = p->thumbnaiResMgr()->iconDataWithID(page_->thumbnailID());
+      if (bytes && !bytes->empty()) return bytes;
+    }
+  }
   return ZTMenuTemplateBaseFunction::shareObject()->defaultTempLateThumbnailData();
 }
 
-std::optional<ZTBytes> ZTMenuTemplateCollage::backgroundImageDataWithAspect(DVDMenuAspect) const {
-  return std::nullopt;
+std::optional<ZTBytes> ZTMenuTemplateCollage::backgroundImageDataWithAspect(DVDMenuAspect a) const {
+  if (!page_ || !page_->backgroundID()) return std::nullopt;
+  ZTMenuTemplatePackage *p = package();
+  if (!p) return std::nullopt;
+  ZTMenuBgResourceMgr *backgrounds = p->backgroundResManger();
+  const char *id = page_->backgroundID();
+  auto wanted = a == DVDMenuAspect169 ? backgrounds->iconDataFor169WithID(id) : backgrounds->iconDataFor43WithID(id);
+  if (wanted && !wanted->empty()) return wanted;
+  return a == DVDMenuAspect169 ? backgrounds->iconDataFor43WithID(id) : backgrounds->iconDataFor169WithID(id);
 }
 
 std::optional<ZTBytes> ZTMenuTemplateCollage::backgroundImageData() const {
@@ -32,8 +48,10 @@ std::optional<ZTBytes> ZTMenuTemplateCollage::imageDataWithElement(const ZTMenuE
   return std::nullopt;
 }
 
-std::optional<ZTBytes> ZTMenuTemplateCollage::imageDataWithArtclip(const ZTMenuArtClip *) const {
-  return std::nullopt;
+std::optional<ZTBytes> ZTMenuTemplateCollage::imageDataWithArtclip(const ZTMenuArtClip *clip) const {
+  if (!clip || !clip->resourceID()) return std::nullopt;
+  ZTMenuTemplatePackage *p = package();
+  return p ? p->artclipResManger()->iconDataWithID(clip->resourceID()) : std::nullopt;
 }
 
 std::optional<ZTBytes> ZTMenuTemplateCollageMac::makeThumbnail() const { return std::nullopt; }

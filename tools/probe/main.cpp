@@ -14,6 +14,7 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
     {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines", probeTemplateDump},
+    {"package", "package list|install ARCHIVE [--replace]|export NAME ARCHIVE|dump NAME", probePackage},
 };
 
 int usage() {

@@ -9,3 +9,4 @@ using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
 int probeTemplateDump(const std::vector<std::string> &args);
+int probePackage(const std::vector<std::string> &args);

@@ -5,11 +5,20 @@
 #include "ZTMenuTemplate.h"
 #include "ZTMenuTextInfoTools.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 using namespace scenebase;
 
-namespace {
+void appendf(std::string &out, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buf[4096];
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n > 0) out.append(buf, std::min<size_t>(size_t(n), sizeof buf - 1));
+}
 
 std::string rectText(ZTMenuRect r) {
   char buf[160];
@@ -43,6 +52,8 @@ std::string quoted(const char *text) {
   return out + "\"";
 }
 
+namespace {
+
 std::string infoText(const ZTMenuTextInfo *info) {
   if (!info) return "label none";
   const auto plain = ZTMenuTextInfoTools::stringWithTextInfo(info);
@@ -52,8 +63,8 @@ std::string infoText(const ZTMenuTextInfo *info) {
          " size " + size + " color " + colorText(info->textColor());
 }
 
-void printButton(const char *what, const ZTMenuTemplate &page, const ZTMenuButton *b) {
-  std::printf("%s type %d style %d frame %s display %s resID %s target %d action %d targetIndex %d %s\n", what,
+void printButton(std::string &out, const char *what, const ZTMenuTemplate &page, const ZTMenuButton *b) {
+  appendf(out, "%s type %d style %d frame %s display %s resID %s target %d action %d targetIndex %d %s\n", what,
               b->buttonType(), b->buttonStyle(), rectText(b->frame()).c_str(),
               rectText(page.elementDisplayFrame(b)).c_str(), quoted(b->resourceID()).c_str(), b->target(),
               b->action(), b->targetIndex(), infoText(b->labe()).c_str());
@@ -61,35 +72,37 @@ void printButton(const char *what, const ZTMenuTemplate &page, const ZTMenuButto
 
 }  // namespace
 
-void printTemplate(const ZTMenuTemplate &page, const char *indent) {
+std::string templateText(const ZTMenuTemplate &page, const char *indent) {
+  std::string out;
   const std::string in = indent ? indent : "";
-  std::printf("%sname %s\n", in.c_str(), quoted(page.name()).c_str());
-  std::printf("%sID %s\n", in.c_str(), quoted(page.ID()).c_str());
-  std::printf("%sthumbnailID %s\n", in.c_str(), quoted(page.thumbnailID()).c_str());
-  std::printf("%ssourceType %d\n", in.c_str(), page.sourceType());
-  std::printf("%sbackgroundID %s\n", in.c_str(), quoted(page.backgroundID()).c_str());
-  std::printf("%spackageID %s\n", in.c_str(), quoted(page.packageID()).c_str());
-  std::printf("%saspect %d (%s)\n", in.c_str(), page.aspect(), page.aspect() == DVDMenuAspect169 ? "16:9" : "4:3");
-  std::printf("%suseColorBg %d bgColor %s\n", in.c_str(), page.useColorBg(), colorText(page.bgColor()).c_str());
-  std::printf("%sprevBtnShow %d playBtnShow %d nextBtnShow %d\n", in.c_str(), page.prevBtnShow(),
+  appendf(out, "%sname %s\n", in.c_str(), quoted(page.name()).c_str());
+  appendf(out, "%sID %s\n", in.c_str(), quoted(page.ID()).c_str());
+  appendf(out, "%sthumbnailID %s\n", in.c_str(), quoted(page.thumbnailID()).c_str());
+  appendf(out, "%ssourceType %d\n", in.c_str(), page.sourceType());
+  appendf(out, "%sbackgroundID %s\n", in.c_str(), quoted(page.backgroundID()).c_str());
+  appendf(out, "%spackageID %s\n", in.c_str(), quoted(page.packageID()).c_str());
+  appendf(out, "%saspect %d (%s)\n", in.c_str(), page.aspect(), page.aspect() == DVDMenuAspect169 ? "16:9" : "4:3");
+  appendf(out, "%suseColorBg %d bgColor %s\n", in.c_str(), page.useColorBg(), colorText(page.bgColor()).c_str());
+  appendf(out, "%sprevBtnShow %d playBtnShow %d nextBtnShow %d\n", in.c_str(), page.prevBtnShow(),
               page.playBtnShow(), page.nextBtnShow());
   for (int i = 0; i < page.countOfArtclipsList(); ++i) {
     const ZTMenuArtClip *c = page.artclipAtIndex(i);
-    std::printf("%sartclip %d frame %s resID %s\n", in.c_str(), i, rectText(c->frame()).c_str(),
+    appendf(out, "%sartclip %d frame %s resID %s\n", in.c_str(), i, rectText(c->frame()).c_str(),
                 quoted(c->resourceID()).c_str());
   }
   for (int i = 0; i < page.countOfTextList(); ++i) {
     const ZTMenuText *t = page.textAtIndex(i);
-    std::printf("%stext %d frame %s %s\n", in.c_str(), i, rectText(t->frame()).c_str(),
+    appendf(out, "%stext %d frame %s %s\n", in.c_str(), i, rectText(t->frame()).c_str(),
                 infoText(t->textInfo()).c_str());
   }
   for (int i = 0; i < page.countOfButtonList(); ++i) {
     const std::string what = in + "button " + std::to_string(i);
-    printButton(what.c_str(), page, page.buttonAtIndex(i));
+    printButton(out, what.c_str(), page, page.buttonAtIndex(i));
   }
-  if (page.prevButton()) printButton((in + "prevButton").c_str(), page, page.prevButton());
-  if (page.playButton()) printButton((in + "playButton").c_str(), page, page.playButton());
-  if (page.nextButton()) printButton((in + "nextButton").c_str(), page, page.nextButton());
+  if (page.prevButton()) printButton(out, (in + "prevButton").c_str(), page, page.prevButton());
+  if (page.playButton()) printButton(out, (in + "playButton").c_str(), page, page.playButton());
+  if (page.nextButton()) printButton(out, (in + "nextButton").c_str(), page, page.nextButton());
+  return out;
 }
 
 int probeTemplateDump(const std::vector<std::string> &args) {
@@ -108,7 +121,6 @@ int probeTemplateDump(const std::vector<std::string> &args) {
     std::fprintf(stderr, "error: %s: no page (ZTMenuTemplate_0) stored\n", args[0].c_str());
     return 1;
   }
-  std::printf("page ZTMenuTemplate_0\n");
-  printTemplate(*page, "");
+  std::printf("page ZTMenuTemplate_0\n%s", templateText(*page, "").c_str());
   return 0;
 }
