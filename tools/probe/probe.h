@@ -10,3 +10,8 @@ using ProbeCommand = int (*)(const std::vector<std::string> &args);
 int probeStorageDump(const std::vector<std::string> &args);
 int probeTemplateDump(const std::vector<std::string> &args);
 int probePackage(const std::vector<std::string> &args);
+
+// The application's core services.
+int probeEstimate(const std::vector<std::string> &args);
+int probeCountry(const std::vector<std::string> &args);
+int probeText(const std::vector<std::string> &args);

@@ -1,0 +1,11 @@
+#include "ZTSnapshotDirManager.h"
+
+#include "ZTSnapshotDirLocator.h"
+
+namespace discwright {
+
+QString ZTSnapshotDirManager::snapshotDirPath() {
+  return dwcommon::ZTSnapshotDirPath();
+}
+
+}  // namespace discwright
