@@ -38,6 +38,11 @@ class DW_EXPORT ZTMenuPackageMgr : public ZTMenuTemplateObject {
   // Renders every page's thumbnail again.
   void test();
 
+  // Extracts a package archive into destination (which must not exist) the
+  // safe way: entry names checked first, a scratch folder beside destination,
+  // only the listed regular files accepted and configure.cfg readable.
+  static bool extractPackageArchive(const char *archivePath, const std::string &destination, std::string &error);
+
   // Why the last install failed, in one line.
   const std::string &lastError() const { return lastError_; }
   // Not empty, no "/", not "." or "..", at most 255 bytes (one file name).

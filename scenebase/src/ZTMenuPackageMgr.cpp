@@ -144,59 +144,49 @@ std::string ZTMenuPackageMgr::freeFolderName(const std::string &name) const {
   }
 }
 
-RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const char *archivePath, const char *name) {
-  lastError_.clear();
-  const std::string root = packagesFolder();
-  if (!archivePath || !name || root.empty()) {
-    lastError_ = "no archive or no packages folder";
-    return nullptr;
-  }
-  if (!isValidPackageName(name)) {
-    lastError_ = std::string("not a valid package name: ") + name;
-    return nullptr;
-  }
+bool ZTMenuPackageMgr::extractPackageArchive(const char *archivePath, const std::string &destination,
+                                             std::string &error) {
   std::error_code ec;
-  if (fs::status(archivePath, ec).type() != fs::file_type::regular) {
-    lastError_ = std::string("no archive at ") + archivePath;
-    return nullptr;
+  if (!archivePath || fs::status(archivePath, ec).type() != fs::file_type::regular) {
+    error = std::string("no archive at ") + (archivePath ? archivePath : "(none)");
+    return false;
   }
-  const std::string destination = root + "/" + name;
   if (fs::symlink_status(destination, ec).type() != fs::file_type::not_found) {
-    lastError_ = "the package folder " + destination + " exists already";
-    return nullptr;
+    error = "the package folder " + destination + " exists already";
+    return false;
   }
   // Entry names are checked before extraction: unzip quietly strips "../".
   const auto entries = ZTMenuTemplateArchiveManager::entriesOfArchive(archivePath);
   if (!entries || entries->empty()) {
-    lastError_ = std::string("not a readable zip archive: ") + archivePath;
-    return nullptr;
+    error = std::string("not a readable zip archive: ") + archivePath;
+    return false;
   }
   std::set<std::string> names;
   for (const std::string &entry : *entries) {
     const bool bad = entry.empty() || entry == "." || entry == ".." || entry.find('/') != std::string::npos ||
                      entry.find('\\') != std::string::npos;
     if (bad) {
-      lastError_ = "archive entry refused (a package archive holds only flat files): " + entry;
-      return nullptr;
+      error = "archive entry refused (a package archive holds only flat files): " + entry;
+      return false;
     }
     if (!names.insert(entry).second) {
-      lastError_ = "archive entry stored twice: " + entry;
-      return nullptr;
+      error = "archive entry stored twice: " + entry;
+      return false;
     }
   }
   if (!names.count("configure.cfg")) {
-    lastError_ = "the archive holds no configure.cfg";
-    return nullptr;
+    error = "the archive holds no configure.cfg";
+    return false;
   }
-  const std::string scratch = makeScratchFolder(root);
+  const std::string scratch = makeScratchFolder(fs::path(destination).parent_path().string());
   if (scratch.empty()) {
-    lastError_ = "cannot make a scratch folder in " + root;
-    return nullptr;
+    error = "cannot make a scratch folder for " + destination;
+    return false;
   }
   const auto fail = [&](const std::string &why) {
     base()->removeItemAtPath(scratch.c_str());
-    lastError_ = why;
-    return RPPtr<ZTMenuTemplatePackage>();
+    error = why;
+    return false;
   };
   if (!ZTMenuTemplateArchiveManager::unArchiveFileToFolder(archivePath, scratch.c_str()))
     return fail(std::string("unzip failed on ") + archivePath);
@@ -210,9 +200,24 @@ RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const cha
     ++count;
   }
   if (ec || count != names.size()) return fail("the archive did not extract as listed");
-  std::string error;
   if (!readableConfigure(scratch, error)) return fail(error);
   if (::rename(scratch.c_str(), destination.c_str()) != 0) return fail("cannot move the package to " + destination);
+  return true;
+}
+
+RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const char *archivePath, const char *name) {
+  lastError_.clear();
+  const std::string root = packagesFolder();
+  if (!archivePath || !name || root.empty()) {
+    lastError_ = "no archive or no packages folder";
+    return nullptr;
+  }
+  if (!isValidPackageName(name)) {
+    lastError_ = std::string("not a valid package name: ") + name;
+    return nullptr;
+  }
+  const std::string destination = root + "/" + name;
+  if (!extractPackageArchive(archivePath, destination, lastError_)) return nullptr;
   auto package = rpMake<ZTMenuTemplatePackage>(destination.c_str());
   if (!package->openError().empty()) {
     removeInsidePackages(destination);

@@ -15,6 +15,8 @@ const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
     {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines", probeTemplateDump},
     {"package", "package list|install ARCHIVE [--replace]|export NAME ARCHIVE|dump NAME", probePackage},
+    {"compose", "compose PACKAGE_OR_ARCHIVE --template ID|INDEX --aspect 169|43 [--thumbnail] --out FILE.png | --all DIR",
+     probeCompose},
     {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
      probeEstimate},
     {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},

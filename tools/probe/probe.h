@@ -15,3 +15,4 @@ int probePackage(const std::vector<std::string> &args);
 int probeEstimate(const std::vector<std::string> &args);
 int probeCountry(const std::vector<std::string> &args);
 int probeText(const std::vector<std::string> &args);
+int probeCompose(const std::vector<std::string> &args);

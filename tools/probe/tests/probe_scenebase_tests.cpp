@@ -61,6 +61,7 @@ TEST(ProbeTemplateDump, PrintsAStoredPage) {
 #include "ZTMenuPackageMgr.h"
 #include "probe_scenebase.h"
 
+#include <QImage>
 #include <QProcess>
 
 #include <filesystem>
@@ -223,4 +224,33 @@ TEST(ProbePackage, ReplaceKeepsTheOldPackageUntilTheNewOneIsGood) {
   EXPECT_NE(r.out.find(packages.string() + "/Winter\n"), std::string::npos) << r.out;
   const auto listed = probe({"package", "list"});
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+}
+
+TEST(ProbeCompose, WritesEveryTemplateOfTheDefaultPackage) {
+  const fs::path out = dwtest::makeTempDir("compose");
+  const auto r = probe({"compose", DW_DEFAULT_PACKAGE, "--all", out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int count = 0;
+  for (const auto &e : fs::directory_iterator(out)) {
+    QImage image(QString::fromStdString(e.path().string()));
+    ASSERT_FALSE(image.isNull()) << e.path();
+    const bool wide = e.path().string().ends_with("_169.png");
+    EXPECT_EQ(image.size(), wide ? QSize(852, 480) : QSize(768, 576)) << e.path();
+    for (QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1), QPoint(image.width() / 2, 2)})
+      EXPECT_EQ(image.pixelColor(p).alpha(), 255) << e.path();
+    ++count;
+  }
+  EXPECT_GE(count, 24);
+  EXPECT_EQ(count % 2, 0);
+
+  const std::string thumb = (out / "thumb.png").string();
+  ASSERT_EQ(probe({"compose", DW_DEFAULT_PACKAGE, "--template", "0", "--aspect", "43", "--thumbnail", "--out", thumb})
+                .exitCode,
+            0);
+  EXPECT_EQ(QImage(QString::fromStdString(thumb)).size(), QSize(200, 113));
+  const auto bad = probe({"compose", DW_DEFAULT_PACKAGE, "--template", "999", "--aspect", "43", "--out", thumb});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.err.rfind("error: ", 0), 0u);
+  // Nothing was installed by looking at an archive.
+  EXPECT_EQ(probe({"package", "list"}).out, "");
 }
