@@ -45,22 +45,22 @@ QString ZTProductInfo::version() const {
 }
 
 QString ZTProductInfo::ZTHelpURL() const {
-  return pageURL("ZTHelpURL", "https://www.orvell.com/discwright/guide/");
+  return pageURL("ZTHelpURL", "https://www.discwright.org/guide/");
 }
 QString ZTProductInfo::ZTMasUserGuide() const {
-  return pageURL("ZTMasUserGuide", "https://www.orvell.com/discwright/guide/burn-a-dvd/");
+  return pageURL("ZTMasUserGuide", "https://www.discwright.org/guide/burn-a-dvd/");
 }
 QString ZTProductInfo::ZTSupportURL() const {
-  return pageURL("ZTSupportURL", "https://www.orvell.com/support/");
+  return pageURL("ZTSupportURL", "https://www.discwright.org/support/");
 }
 QString ZTProductInfo::ZTFAQURL() const {
-  return pageURL("ZTFAQURL", "https://www.orvell.com/discwright/faq/");
+  return pageURL("ZTFAQURL", "https://www.discwright.org/faq/");
 }
 QString ZTProductInfo::ZTProductInfoUrl() const {
-  return pageURL("ZTProductInfoUrl", "https://www.orvell.com/discwright/");
+  return pageURL("ZTProductInfoUrl", "https://www.discwright.org/");
 }
 QString ZTProductInfo::ZTDownloadUrl() const {
-  return pageURL("ZTDownloadUrl", "https://www.orvell.com/emberlink/download/");
+  return pageURL("ZTDownloadUrl", "https://www.discwright.org/plugins/");
 }
 
 QStringList ZTProductInfo::videoSupportFormatArr() const {

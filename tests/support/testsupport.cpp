@@ -84,9 +84,8 @@ std::string readFile(const fs::path &path) {
   return ss.str();
 }
 
-fs::path sourceDir() {
-  const char *dir = std::getenv("DW_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::current_path();
-}
+fs::path sourceDir() { return fs::path(DW_SOURCE_DIR); }
+
+fs::path binaryDir() { return fs::path(DW_BINARY_DIR); }
 
 }  // namespace dwtest

@@ -30,7 +30,8 @@ CommandResult run(const std::vector<std::string> &argv);
 void writeFile(const std::filesystem::path &path, const std::string &bytes);
 std::string readFile(const std::filesystem::path &path);
 
-// The source tree, for test data.
+// The source tree, for test data, and the build tree, for built tools.
 std::filesystem::path sourceDir();
+std::filesystem::path binaryDir();
 
 }  // namespace dwtest

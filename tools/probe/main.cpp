@@ -21,6 +21,12 @@ const Subcommand kSubcommands[] = {
      probeEstimate},
     {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
     {"text", "text LANGUAGE KEY   print the text of a localisation key (LANGUAGE: code or name)", probeText},
+    {"drives", "drives   list the optical drives", probeDrives},
+    {"media", "media INDEX   the medium in a drive", probeMedia},
+    {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
+    {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
+    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"erase", "erase DEVICE   quick-erase a medium", probeErase},
 };
 
 int usage() {

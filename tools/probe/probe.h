@@ -16,3 +16,12 @@ int probeEstimate(const std::vector<std::string> &args);
 int probeCountry(const std::vector<std::string> &args);
 int probeText(const std::vector<std::string> &args);
 int probeCompose(const std::vector<std::string> &args);
+
+// Disc library: drives, media INDEX, watch --seconds N, iso FOLDER IMAGE NAME LOG,
+// burn IMAGE DEVICE LOG, erase DEVICE. Each prints the message codes it receives.
+int probeDrives(const std::vector<std::string> &args);
+int probeMedia(const std::vector<std::string> &args);
+int probeWatch(const std::vector<std::string> &args);
+int probeIso(const std::vector<std::string> &args);
+int probeBurn(const std::vector<std::string> &args);
+int probeErase(const std::vector<std::string> &args);

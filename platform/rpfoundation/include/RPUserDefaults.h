@@ -4,7 +4,7 @@
 #include <QVariant>
 
 // The user's settings, shared by every deliverable of the application (one
-// settings file, $XDG_CONFIG_HOME/Discwright/Discwright.conf). Each call opens
+// settings file, $XDG_CONFIG_HOME/Discwright/Discwright.ini). Each call opens
 // its own QSettings, so it may be used from any thread.
 QVariant RPUserDefaultsValue(const QString &key, const QVariant &defaultValue = QVariant());
 void RPUserDefaultsSetValue(const QString &key, const QVariant &value);

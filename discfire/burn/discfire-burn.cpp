@@ -1,0 +1,181 @@
+// discfire-burn: burns an image to a drive or to a stdio: pseudo-drive through
+// xorriso, with the argument shape and the texts the burner watches:
+//   discfire-burn burn -device DEVICE IMAGE
+// It waits for a medium, refuses an unwritable one with "Media is not
+// writable" on standard error, prints "Opening session" when it starts
+// writing, relays the writer's progress, and exits with the writer's status.
+#include "DRChildProcess.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char *kXorriso = "/usr/bin/xorriso";
+
+void say(int fd, const std::string &text) {
+  const char *p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+std::string absolute(const std::string &path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// A stdio: pseudo-drive holds a disc while its file exists; a real drive is
+// asked for its status. A device that cannot be asked is left to the writer,
+// which reports it.
+bool mediumPresent(const std::string &device) {
+  if (device.rfind("stdio:", 0) == 0) return ::access(device.c_str() + 6, F_OK) == 0;
+  struct stat st;
+  if (::stat(device.c_str(), &st) != 0) return true;
+  const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+  ::close(fd);
+  return status < 0 || status == CDS_DISC_OK;
+}
+
+struct RunResult {
+  int code = -1;
+  std::string output;
+  bool signalled = false;
+};
+
+// Runs xorriso; with relay, its error-class lines go to standard error and the
+// rest (progress, notes) to standard output. A termination request stops it.
+RunResult runXorriso(const std::vector<std::string> &args, int signalFd, bool relay) {
+  RunResult result;
+  DRChildProcess tool(kXorriso, args, DRToolEnvironment());
+  std::string error;
+  if (!tool.start(&error)) {
+    say(2, error + "\n");
+    return result;
+  }
+  tool.closeStdin();
+  std::string pending[3];
+  auto emit = [&](const std::string &line) {
+    if (!relay) return;
+    const bool bad =
+        line.find(": FAILURE :") != std::string::npos || line.find(": SORRY :") != std::string::npos ||
+        line.find(": FATAL :") != std::string::npos || line.find(": MISHAP :") != std::string::npos;
+    say(bad ? 2 : 1, line + "\n");
+  };
+  auto onChunk = [&](int stream, const char *data, size_t size) {
+    result.output.append(data, size);
+    std::string &buf = pending[stream];
+    buf.append(data, size);
+    size_t at;
+    while ((at = buf.find_first_of("\r\n")) != std::string::npos) {
+      if (at > 0) emit(buf.substr(0, at));
+      buf.erase(0, at + 1);
+    }
+  };
+  DRReadPipes(tool.stdoutFd(), tool.stderrFd(), onChunk, signalFd);
+  if (!tool.hasExited()) {
+    pollfd p = {signalFd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+      result.signalled = true;
+      tool.terminate();
+    }
+    DRReadPipes(tool.stdoutFd(), tool.stderrFd(), onChunk);
+  }
+  for (int s = 1; s <= 2; ++s)
+    if (!pending[s].empty()) emit(pending[s]);
+  result.code = tool.waitForExit();
+  return result;
+}
+
+bool writable(const std::string &toc) {
+  auto line = [&](const char *key) {
+    const size_t at = toc.find(key);
+    if (at == std::string::npos) return std::string();
+    return toc.substr(at, toc.find('\n', at) - at);
+  };
+  const std::string current = line("Media current:");
+  const std::string status = line("Media status :");
+  if (status.empty()) return true;  // nothing known; the writer decides
+  if (status.find("is blank") != std::string::npos || status.find("is appendable") != std::string::npos)
+    return true;
+  for (const char *kind : {"overwriteable", "DVD+RW", "DVD-RAM", "BD-RE", "DVD-RW restricted"})
+    if (current.find(kind) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 5 || std::strcmp(argv[1], "burn") != 0 || std::strcmp(argv[2], "-device") != 0 || !*argv[3] ||
+      !*argv[4]) {
+    say(2, "usage: discfire-burn burn -device DEVICE IMAGE\n");
+    return 1;
+  }
+  const std::string device = argv[3];
+  const std::string image = absolute(argv[4]);
+
+  // Termination requests arrive on a descriptor, so every wait can watch for them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopSignals, sig);
+  sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+  const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+  struct stat st;
+  if (::stat(image.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    say(2, "Image not found: " + image + "\n");
+    return 1;
+  }
+
+  bool late = false;
+  while (!mediumPresent(device)) {
+    if (!late) say(1, "Waiting for a disc in " + device + "\n");
+    late = true;
+    pollfd p = {signalFd, POLLIN, 0};
+    if (::poll(&p, 1, 500) > 0) return 143;
+  }
+
+  const RunResult toc = runXorriso({"-outdev", device, "-toc"}, signalFd, false);
+  if (toc.signalled) return 143;
+  if (toc.code != 0) {
+    // No drive to write to: its own words, and its status.
+    say(2, toc.output);
+    return toc.code < 0 ? 1 : toc.code;
+  }
+  if (!writable(toc.output)) {
+    say(2, "Media is not writable\n");
+    return 1;
+  }
+
+  say(1, "Opening session\n");
+  // A disc that came late opens its session once more, so the caller learns
+  // that the burn goes on after all.
+  if (late) say(1, "Opening session\n");
+
+  const RunResult burn =
+      runXorriso({"-as", "cdrecord", "-v", "dev=" + device, "-dao", image}, signalFd, true);
+  if (burn.signalled) return 143;
+  return burn.code < 0 ? 1 : burn.code;
+}

@@ -1,0 +1,361 @@
+#include "DRDevice.h"
+#include "RPUserDefaults.h"
+#include "ZTBurn.h"
+#include "ZTDevice.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <linux/cdrom.h>
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace discfire;
+namespace fs = std::filesystem;
+
+namespace {
+QCoreApplication &app() {
+  static int argc = 1;
+  static char name[] = "discfire_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication instance(argc, argv);
+  return instance;
+}
+
+std::string probePath() {
+  return std::string(DISCFIRE_TEST_BINARY_DIR) + "/tools/probe/discwright-probe";
+}
+
+struct Message {
+  int code;
+  int64_t param;
+  bool onMain;
+  bool operator==(const Message &o) const { return code == o.code && param == o.param; }
+};
+
+class Recorder : public ZTBurnDelegate {
+ public:
+  std::mutex mutex;
+  std::vector<Message> messages;
+  int starts = 0;
+  std::vector<float> progress;
+
+  void burnStartObject(ZTBurn *) override { ++starts; }
+  void burnProgress(float p, ZTBurn *) override { progress.push_back(p); }
+  void burnMsg(int32_t code, int64_t param1, ZTBurn *) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    messages.push_back({code, param1, QThread::currentThread() == app().thread()});
+  }
+  // Runs the event loop until an end message arrives, then a little longer to
+  // catch anything sent after it.
+  std::vector<Message> waitForEnd(std::initializer_list<int> endCodes, int timeoutMs = 60000) {
+    QElapsedTimer t;
+    t.start();
+    auto ended = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (const auto &m : messages)
+        for (int c : endCodes)
+          if (m.code == c) return true;
+      return false;
+    };
+    while (!ended() && t.elapsed() < timeoutMs) {
+      app().processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const qint64 until = t.elapsed() + 300;
+    while (t.elapsed() < until) app().processEvents(QEventLoop::AllEvents, 20);
+    std::lock_guard<std::mutex> lock(mutex);
+    return messages;
+  }
+};
+
+std::vector<Message> msgs(std::initializer_list<std::pair<int, int64_t>> list) {
+  std::vector<Message> out;
+  for (auto &p : list) out.push_back({p.first, p.second, false});
+  return out;
+}
+
+// A stand-in burn tool: a script that records its arguments and environment.
+fs::path fakeTool(const fs::path &dir, const std::string &body) {
+  const fs::path path = dir / "fake-burn";
+  dwtest::writeFile(path, "#!/bin/sh\necho \"$@\" > \"" + (dir / "args.txt").string() +
+                              "\"\n/usr/bin/env > \"" + (dir / "env.txt").string() + "\"\n" + body + "\n");
+  ::chmod(path.c_str(), 0755);
+  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QString::fromStdString(path.string()));
+  return path;
+}
+
+// A DVD-Video folder made with the real tools: one second of test picture.
+fs::path authoredFolder(const fs::path &dir) {
+  const fs::path mpg = dir / "t.mpg", out = dir / "dvd";
+  auto r = dwtest::run({"/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                        "testsrc=size=320x240:rate=30000/1001:duration=1", "-f", "lavfi", "-i",
+                        "anullsrc=r=48000:cl=stereo", "-t", "1", "-target", "ntsc-dvd", "-y", mpg.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  setenv("VIDEO_FORMAT", "NTSC", 1);
+  r = dwtest::run({"/usr/bin/dvdauthor", "-o", out.string(), "-t", mpg.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = dwtest::run({"/usr/bin/dvdauthor", "-o", out.string(), "-T"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return out;
+}
+}  // namespace
+
+struct ProtocolCase {
+  const char *name;
+  const char *script;
+  std::vector<Message> expected;
+};
+
+class BurnProtocol : public ::testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
+  app();
+  const fs::path dir = dwtest::makeTempDir("proto");
+  fakeTool(dir, GetParam().script);
+  const fs::path log = dir / "log.txt";
+  Recorder recorder;
+  ZTBurn burn;
+  burn.setDelegate(&recorder);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(burn.burnISOFile("missing.iso", 4, "stdio:/x/d.img", QString::fromStdString(log.string())), 0);
+  const auto got = recorder.waitForEnd({ZTBurnMsgBurnEnd});
+  EXPECT_EQ(got, GetParam().expected);
+  ASSERT_FALSE(got.empty());
+  EXPECT_TRUE(got.back().onMain);  // 1002 comes on the main thread
+  EXPECT_GE(t.elapsed(), 10000);
+  EXPECT_EQ(recorder.starts, 1);
+  // The burn tool's argument shape with an absolute image path, and nothing of our environment.
+  EXPECT_EQ(dwtest::readFile(dir / "args.txt"),
+            "burn -device stdio:/x/d.img " + fs::current_path().string() + "/missing.iso\n");
+  const std::string env = dwtest::readFile(dir / "env.txt");
+  EXPECT_NE(env.find("LC_ALL=C.UTF-8\n"), std::string::npos);
+  EXPECT_EQ(env.find("HOME="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FakeTools, BurnProtocol,
+    ::testing::Values(
+        ProtocolCase{"OpeningOnce", "echo 'Opening session'; sleep 0.3; echo done", msgs({{1002, 1}})},
+        ProtocolCase{"OpeningSplitAcrossWrites", "printf 'Open'; sleep 0.3; printf 'ing session\\n'",
+                     msgs({{1002, 1}})},
+        ProtocolCase{
+            "ChineseOpeningSplitInsideACharacter",
+            "printf '\\346\\255'; sleep 0.3; printf '\\243\\345\\234\\250\\346\\211\\223\\345\\274\\200"
+            "\\344\\274\\232\\350\\257\\235\\n'",
+            msgs({{1002, 1}})},
+        ProtocolCase{"OpeningTwice", "echo 'Opening session'; sleep 0.5; echo 'Opening session'; sleep 0.2",
+                     msgs({{1005, 0}, {1002, 1}})},
+        ProtocolCase{"OpeningLateAndAgain",
+                     "sleep 11; echo 'Opening session'; sleep 0.3; echo 'Opening session'",
+                     msgs({{999, 0}, {1005, 0}, {1002, 1}})},
+        ProtocolCase{"Unwritable", "echo 'Media is not writable' >&2; exit 1",
+                     msgs({{998, 0}, {999, 0}, {1002, 0}})},
+        ProtocolCase{"FailsEarly", "exit 3", msgs({{999, 0}, {1002, 0}})}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZTBurn, AToolThatCannotStartEndsTheRunAtOnce) {
+  app();
+  const fs::path dir = dwtest::makeTempDir("nostart");
+  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QStringLiteral("/nonexistent/discfire-burn"));
+  RPUserDefaultsSetValue(QStringLiteral("Tools/mkisofs"), QStringLiteral("/nonexistent/mkisofs"));
+  Recorder recorder;
+  ZTBurn burn;
+  burn.setDelegate(&recorder);
+  QElapsedTimer t;
+  t.start();
+  burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString::fromStdString((dir / "log.txt").string()));
+  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}), msgs({{1002, 0}}));
+  EXPECT_LT(t.elapsed(), 5000);
+  recorder.messages.clear();
+  burn.creatISO(QString::fromStdString(dir.string()), "y.iso",
+                QString::fromStdString((dir / "log.txt").string()), "V");
+  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1003, 0}}));
+  EXPECT_NE(dwtest::readFile(dir / "log.txt").find("/nonexistent/discfire-burn"), std::string::npos);
+}
+
+TEST(ZTBurn, EndingTheEstimateStopsTheBurnTool) {
+  app();
+  const fs::path dir = dwtest::makeTempDir("cancel");
+  fakeTool(dir, "exec /bin/sleep 60");
+  Recorder recorder;
+  ZTBurn burn;
+  burn.setDelegate(&recorder);
+  burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString());
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 1500) app().processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(recorder.starts, 1);
+  EXPECT_FALSE(recorder.progress.empty());
+  EXPECT_EQ(recorder.progress.front(), 0.0f);
+  burn.endBurnTiming();
+  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}, 30000), msgs({{999, 0}, {1002, 0}}));
+  EXPECT_LT(t.elapsed(), 20000);
+}
+
+TEST(ZTBurn, ImageOfAnAuthoredFolderHasTheVolumeNameAndUdf) {
+  app();
+  const fs::path dir = dwtest::makeTempDir("iso");
+  const fs::path folder = authoredFolder(dir);
+  const fs::path image = dir / "out.iso", log = dir / "log.txt";
+  Recorder recorder;
+  ZTBurn burn;
+  burn.setDelegate(&recorder);
+  const QString name = QStringLiteral("Ünïcødé DVD");
+  burn.creatISO(QString::fromStdString(folder.string()), QString::fromStdString(image.string()),
+                QString::fromStdString(log.string()), name);
+  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1004, 0}}));
+  EXPECT_EQ(recorder.starts, 1);
+
+  auto r = dwtest::run({"/usr/bin/isoinfo", "-d", "-i", image.string()});
+  EXPECT_NE(r.out.find("Volume id: " + name.toStdString()), std::string::npos) << r.out;
+  r = dwtest::run({"/usr/sbin/blkid", "-p", "-s", "TYPE", "-o", "value", image.string()});
+  EXPECT_EQ(r.out, "udf\n");
+  r = dwtest::run({"/usr/bin/lsdvd", image.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Title: 01"), std::string::npos) << r.out;
+  EXPECT_NE(dwtest::readFile(log).find("creat ISO--"), std::string::npos);
+}
+
+TEST(ProbeIso, AuthoredFolderGives1004AndAnEmptyOne1003) {
+  const fs::path dir = dwtest::makeTempDir("probeiso");
+  const fs::path folder = authoredFolder(dir);
+  const std::string log = (dir / "log.txt").string();
+  auto r = dwtest::run({probePath(), "iso", folder.string(), (dir / "a.iso").string(), "DISC", log});
+  EXPECT_EQ(r.out, "1004 0\n") << r.err;
+  EXPECT_NE(r.err.find("burn iso Task succeeded."), std::string::npos);
+  const fs::path empty = dwtest::makeTempDir("empty");
+  r = dwtest::run({probePath(), "iso", empty.string(), (dir / "b.iso").string(), "DISC", log});
+  EXPECT_EQ(r.out, "1003 0\n");
+  EXPECT_NE(r.err.find("burn iso Task failed."), std::string::npos);
+  EXPECT_NE(dwtest::readFile(log).find("creat ISO--"), std::string::npos);
+}
+
+namespace {
+fs::path smallImage(const fs::path &dir) {
+  const fs::path folder = authoredFolder(dir);
+  const fs::path image = dir / "x.iso";
+  auto r = dwtest::run(
+      {"/usr/bin/mkisofs", "-quiet", "-udf", "-dvd-video", "-o", image.string(), "--", folder.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return image;
+}
+}  // namespace
+
+TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
+  const fs::path dir = dwtest::makeTempDir("burn");
+  const fs::path image = smallImage(dir);
+  dwtest::writeFile(dir / "d.img", "");
+  QElapsedTimer t;
+  t.start();
+  auto r = dwtest::run(
+      {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
+  EXPECT_GE(t.elapsed(), 10000);
+  EXPECT_EQ(r.out, "1002 1\n") << r.err;
+  const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
+  ASSERT_GE(disc.size(), iso.size());
+  EXPECT_TRUE(disc.compare(0, iso.size(), iso) == 0);
+  EXPECT_NE(dwtest::readFile(dir / "log.txt").find("burn msg--Opening session"), std::string::npos);
+}
+
+TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {
+  const fs::path dir = dwtest::makeTempDir("late");
+  const fs::path image = smallImage(dir);
+  std::thread insert([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    dwtest::writeFile(dir / "d.img", "");
+  });
+  auto r = dwtest::run(
+      {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
+  insert.join();
+  EXPECT_EQ(r.out, "999 0\n1005 0\n1002 1\n") << r.err;
+  const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
+  EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
+}
+
+TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
+  const fs::path dir = dwtest::makeTempDir("term");
+  const fs::path image = smallImage(dir);
+  const fs::path fifo = dir / "never-read";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // the writer blocks on it forever
+  const QString helper = QStringLiteral(DISCFIRE_TEST_BINARY_DIR) + "/discfire/discfire-burn";
+  QProcess burn;
+  burn.start(helper, {"burn", "-device", QString::fromStdString("stdio:" + fifo.string()),
+                      QString::fromStdString(image.string())});
+  ASSERT_TRUE(burn.waitForStarted());
+  ASSERT_TRUE(burn.waitForReadyRead(10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(burn.state(), QProcess::Running);
+  burn.terminate();
+  ASSERT_TRUE(burn.waitForFinished(10000));
+  EXPECT_NE(burn.exitCode(), 0);
+  EXPECT_TRUE(burn.readAllStandardOutput().contains("Opening session"));
+  // No writer is left behind on the pseudo-drive.
+  for (const auto &entry : fs::directory_iterator("/proc")) {
+    const std::string cmdline = dwtest::readFile(entry.path() / "cmdline");
+    EXPECT_EQ(cmdline.find(fifo.string()), std::string::npos) << entry.path();
+  }
+  // And without a disc it stops from its wait.
+  burn.start(helper, {"burn", "-device", QString::fromStdString("stdio:" + (dir / "none.img").string()),
+                      QString::fromStdString(image.string())});
+  ASSERT_TRUE(burn.waitForReadyRead(10000));
+  burn.terminate();
+  ASSERT_TRUE(burn.waitForFinished(5000));
+  EXPECT_EQ(burn.exitCode(), 143);
+}
+
+namespace {
+// A drive whose tray the test opens and closes.
+class TrayIO : public DRLinuxDeviceIO {
+ public:
+  std::atomic<int> status{CDS_DISC_OK};
+  int driveStatus(const std::string &) override { return status; }
+  bool mmcCommand(const std::string &, const std::vector<uint8_t> &, std::vector<uint8_t> &) override {
+    return false;
+  }
+  std::map<std::string, std::string> udevProperties(const std::string &) override { return {}; }
+  bool udevRunning() override { return false; }
+};
+
+class DeviceRecorder : public ZTDeviceDelegate {
+ public:
+  std::vector<int> codes;
+  void deviceMsg(int32_t code, int64_t, int64_t) override { codes.push_back(code); }
+};
+}  // namespace
+
+TEST(ZTDevice, WithoutUdevTheLinuxDrivesArePolled) {
+  app();
+  const fs::path root = dwtest::makeTempDir("sys");
+  dwtest::writeFile(root / "class/block/sr0/device/model", "M\n");
+  auto io = std::make_shared<TrayIO>();
+  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io));
+  DeviceRecorder recorder;
+  ZTDevice device;
+  device.setDelegate(&recorder);
+  device.addObserverForDevice();
+  ASSERT_NE(device.drDevice(), nullptr);
+  auto runFor = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) app().processEvents(QEventLoop::AllEvents, 50);
+  };
+  io->status = CDS_TRAY_OPEN;
+  runFor(2600);
+  io->status = CDS_DRIVE_NOT_READY;  // in transition: a console line only
+  runFor(2200);
+  io->status = CDS_DISC_OK;
+  runFor(2200);
+  EXPECT_EQ(recorder.codes, (std::vector<int>{1001, 1000}));
+}
