@@ -227,3 +227,29 @@ TEST(Composition, TextPicturesAndWorkerThreads) {
     for (int y = 120; y < 180 && !dark; ++y) dark = image.pixelColor(x, y).red() < 100;
   EXPECT_TRUE(dark);  // some glyph drawn inside the text's rectangle
 }
+
+TEST(Composition, InsertFallsBackToTheSamplePictureOnlyInAuthoring) {
+  QImage window = solid(100, 80, Qt::blue);
+  {
+    QPainter p(&window);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(10, 10, 80, 60), Qt::transparent);
+  }
+  const ZTBytes frame = tiff(window);
+  const std::string id = package()->frameButtonResManger()->addButtonItem(cstr(frame), (long long)frame.size(), nullptr,
+                                                                          0, nullptr, 0, {10, 10, 80, 60}, "bare");
+  auto page = pageIn(DVDMenuAspect169);
+  auto b = rpMake<ZTMenuButton>();
+  b->setResourceID(id.c_str());
+  b->setFrame({0, 0, 100, 80});
+  page->addButton(b.get());
+  EXPECT_EQ(at(compose(*page, DVDMenuAspect169), 50, 440).alpha(), 0);  // bare frame
+  ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID);
+  const QImage authoring = compose(*page, DVDMenuAspect169);
+  ZTMenuTemplateBaseFunction::setMainBundleID(ZTApplicationBundleID);
+  EXPECT_EQ(at(authoring, 50, 440).alpha(), 255);
+  // The button's own picture wins over everything.
+  const ZTBytes own = tiff(solid(8, 8, Qt::red));
+  b->setThumbnailData(cstr(own), (long long)own.size());
+  EXPECT_TRUE(isColor(at(compose(*page, DVDMenuAspect169), 50, 440), Qt::red));
+}

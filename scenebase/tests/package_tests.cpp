@@ -236,3 +236,45 @@ TEST(PackageManager, ADamagedPackageDoesNotHideTheOthers) {
   EXPECT_FALSE(fs::exists(root / "Good_1"));
   EXPECT_TRUE(fs::exists(root / "Broken" / "configure.cfg"));
 }
+
+TEST(PackageManager, ThumbnailsLandInThePagesOwnPackage) {
+  ZTMenuPackageMgr *mgr = ZTMenuPackageMgr::shareObject();
+  ZTMenuTemplatePackage *a = mgr->newPackageByName("A");
+  ZTMenuTemplatePackage *b = mgr->newPackageByName("B");
+  ASSERT_TRUE(a && b);
+  // A page of A added to a category of B, in the application: its thumbnail
+  // goes to B, where the page now lives.
+  auto page = rpMake<ZTMenuTemplate>();
+  page->setPackageID(a->ID());
+  page->setUseColorBg(true);
+  b->makeCustomCategoryIfNoExist()->addTemplate(page.get());
+  EXPECT_STREQ(page->packageID(), b->ID());
+  ASSERT_NE(page->thumbnailID(), nullptr);
+  EXPECT_TRUE(b->thumbnaiResMgr()->iconDataWithID(page->thumbnailID()));
+  EXPECT_EQ(a->thumbnaiResMgr()->numberOfItemList(), 0);
+  EXPECT_STREQ(page->name(), "Custom_1");
+
+  // The application keeps old thumbnails; the authoring tool replaces them,
+  // and its copies get a thumbnail item of their own.
+  page->updateThumbnail();
+  EXPECT_EQ(b->thumbnaiResMgr()->numberOfItemList(), 2);
+  {
+    struct Authoring {
+      Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID); }
+      ~Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTApplicationBundleID); }
+    } authoring;
+    page->updateThumbnail();
+    EXPECT_EQ(b->thumbnaiResMgr()->numberOfItemList(), 2);
+    auto copy = rpMake<ZTMenuTemplate>(*page);
+    ASSERT_NE(copy->thumbnailID(), nullptr);
+    EXPECT_STRNE(copy->thumbnailID(), page->thumbnailID());
+    EXPECT_EQ(copy->sourceType(), ZTMenuSourceTypeShipped);
+    EXPECT_EQ(b->thumbnaiResMgr()->numberOfItemList(), 3);
+  }
+  auto shared = rpMake<ZTMenuTemplate>(*page);
+  EXPECT_STREQ(shared->thumbnailID(), page->thumbnailID());
+
+  for (const char *bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(ZTMenuPackageMgr::isValidPackageName(bad)) << bad;
+  EXPECT_FALSE(ZTMenuPackageMgr::isValidPackageName(std::string(256, 'x')));
+  EXPECT_TRUE(ZTMenuPackageMgr::isValidPackageName("Winter's \"set\""));
+}
