@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <ctime>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 
 using namespace scenebase;
 
@@ -33,7 +33,8 @@ QImage picture(int w, int h, QColor a, QColor b) {
 
 std::string add(ZTMenuIconResourceMgr *mgr, const QImage &image) {
   const ZTBytes bytes = dataWithImage(image);
-  return mgr->addIconItemWithData(reinterpret_cast<const char *>(bytes.data()), (long long)bytes.size(), nullptr);
+  return mgr->addIconItemWithData(reinterpret_cast<const char *>(bytes.data()), (long long)bytes.size(),
+                                  nullptr);
 }
 
 RPPtr<ZTMenuTextInfo> label(const char *text, float size) {
@@ -120,7 +121,8 @@ int main(int argc, char **argv) {
   clip->setFrame({770, 396, 64, 64});
   page->addArtclip(clip.get());
 
-  const Cost drawn = costPerPage(pages, [&] { (void)templateImageWithAspect(*page->collage(), DVDMenuAspect169, true); });
+  const Cost drawn =
+      costPerPage(pages, [&] { (void)templateImageWithAspect(*page->collage(), DVDMenuAspect169, true); });
   const Cost encoded = costPerPage(pages, [&] { (void)page->templateImageDataWithAspect(DVDMenuAspect169); });
   std::printf("compose 852x480, 6 title buttons, 2 texts, 1 clip art, %d pages\n", pages);
   std::printf("  drawn:           %.2f ms per page (%.2f ms CPU)\n", drawn.wall, drawn.cpu);

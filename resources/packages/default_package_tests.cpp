@@ -22,7 +22,9 @@ bool inside(ZTMenuRect r, ZTMenuSize canvas) {
          r.y + r.height <= canvas.height + e;
 }
 
-bool evenLine(float y) { return std::fabs(y / 2 - std::round(y / 2)) < 0.01f; }
+bool evenLine(float y) {
+  return std::fabs(y / 2 - std::round(y / 2)) < 0.01f;
+}
 
 std::vector<ZTMenuTemplate *> templatesOf(ZTMenuTemplatePackage *p) {
   std::vector<ZTMenuTemplate *> out;

@@ -9,8 +9,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,14 +50,19 @@ ZTBytes tiff(const QImage &image) {
   ZTBytes bytes;
   if (writer.write(image)) bytes.assign(data.begin(), data.end());
   if (bytes.empty()) {
-    std::fprintf(stderr, "error: TIFF pictures cannot be written (is the Qt image formats plugin installed?)\n");
+    std::fprintf(stderr,
+                 "error: TIFF pictures cannot be written (is the Qt image formats plugin installed?)\n");
     std::exit(1);
   }
   return bytes;
 }
 
-const char *cstr(const ZTBytes &b) { return reinterpret_cast<const char *>(b.data()); }
-long long len(const ZTBytes &b) { return (long long)b.size(); }
+const char *cstr(const ZTBytes &b) {
+  return reinterpret_cast<const char *>(b.data());
+}
+long long len(const ZTBytes &b) {
+  return (long long)b.size();
+}
 
 // ---- Backgrounds -------------------------------------------------------------
 
@@ -229,7 +234,9 @@ ZTMenuRect windowOf(int style) {
   return {12, 12, 136, 96};
 }
 
-QRectF topDown(ZTMenuRect r, double h) { return QRectF(r.x, h - r.y - r.height, r.width, r.height); }
+QRectF topDown(ZTMenuRect r, double h) {
+  return QRectF(r.x, h - r.y - r.height, r.width, r.height);
+}
 
 QImage frameImage(const Frame &f) {
   return draw(kFrameW, kFrameH, [&](QPainter &p, double w, double h) {
@@ -289,7 +296,8 @@ QImage arrowIcon(int set, int kind) {  // kind: 0 previous, 1 play, 2 next
     else if (set == 1)
       p.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), 10, 10);
     else
-      p.drawPolygon(QPolygonF({QPointF(w / 2, 2), QPointF(w - 2, h / 2), QPointF(w / 2, h - 2), QPointF(2, h / 2)}));
+      p.drawPolygon(
+          QPolygonF({QPointF(w / 2, 2), QPointF(w - 2, h / 2), QPointF(w / 2, h - 2), QPointF(2, h / 2)}));
     QPainterPath mark;
     if (kind == 1) {
       mark.moveTo(18, 14);
@@ -331,7 +339,10 @@ struct Clip {
 
 std::vector<Clip> clipArt() {
   return {
-      {"Star", [](QPainter &p, double w, double h) { p.fillPath(starPath({w / 2, h / 2}, w / 2 - 2, w / 5, 5), QColor(250, 210, 40)); }},
+      {"Star",
+       [](QPainter &p, double w, double h) {
+         p.fillPath(starPath({w / 2, h / 2}, w / 2 - 2, w / 5, 5), QColor(250, 210, 40));
+       }},
       {"Heart",
        [](QPainter &p, double w, double h) {
          QPainterPath heart;
@@ -381,10 +392,10 @@ std::vector<Clip> clipArt() {
          plane.lineTo(w * 0.95, h * 0.52);
          plane.lineTo(w * 0.05, h * 0.62);
          plane.closeSubpath();
-         plane.addPolygon(QPolygonF({QPointF(w * 0.45, h * 0.5), QPointF(w * 0.3, h * 0.15), QPointF(w * 0.4, h * 0.15),
-                                     QPointF(w * 0.65, h * 0.48)}));
-         plane.addPolygon(QPolygonF({QPointF(w * 0.45, h * 0.58), QPointF(w * 0.32, h * 0.9), QPointF(w * 0.42, h * 0.9),
-                                     QPointF(w * 0.65, h * 0.55)}));
+         plane.addPolygon(QPolygonF({QPointF(w * 0.45, h * 0.5), QPointF(w * 0.3, h * 0.15),
+                                     QPointF(w * 0.4, h * 0.15), QPointF(w * 0.65, h * 0.48)}));
+         plane.addPolygon(QPolygonF({QPointF(w * 0.45, h * 0.58), QPointF(w * 0.32, h * 0.9),
+                                     QPointF(w * 0.42, h * 0.9), QPointF(w * 0.65, h * 0.55)}));
          p.fillPath(plane, QColor(240, 240, 250));
        }},
       {"Flower",
@@ -431,8 +442,8 @@ std::vector<Clip> clipArt() {
          p.drawEllipse(QRectF(w * 0.57, h * 0.55, w * 0.28, h * 0.22));
          p.drawRect(QRectF(w * 0.37, h * 0.15, w * 0.06, h * 0.62));
          p.drawRect(QRectF(w * 0.79, h * 0.08, w * 0.06, h * 0.6));
-         p.drawPolygon(QPolygonF({QPointF(w * 0.37, h * 0.15), QPointF(w * 0.85, h * 0.05), QPointF(w * 0.85, h * 0.17),
-                                  QPointF(w * 0.37, h * 0.27)}));
+         p.drawPolygon(QPolygonF({QPointF(w * 0.37, h * 0.15), QPointF(w * 0.85, h * 0.05),
+                                  QPointF(w * 0.85, h * 0.17), QPointF(w * 0.37, h * 0.27)}));
        }},
   };
 }
@@ -463,8 +474,12 @@ struct Layout {
 Layout layout(int kind) {
   switch (kind) {
     case 0:  // three by two
-      return {{{96, 220, 160, 150}, {346, 220, 160, 150}, {596, 220, 160, 150}, {96, 60, 160, 150},
-               {346, 60, 160, 150}, {596, 60, 160, 150}},
+      return {{{96, 220, 160, 150},
+               {346, 220, 160, 150},
+               {596, 220, 160, 150},
+               {96, 60, 160, 150},
+               {346, 60, 160, 150},
+               {596, 60, 160, 150}},
               {{356, 10, 40, 40}, {406, 10, 40, 40}, {456, 10, 40, 40}}};
     case 1:  // two by two
       return {{{176, 210, 200, 180}, {476, 210, 200, 180}, {176, 20, 200, 180}, {476, 20, 200, 180}},
@@ -516,21 +531,23 @@ int main(int argc, char **argv) {
   }
   package->removeCategoryAtIndex(0);  // "Default"
 
-  const Frame frames[] = {{"Gold", QColor(212, 175, 55), 1},   {"Silver", QColor(190, 195, 205), 0},
+  const Frame frames[] = {{"Gold", QColor(212, 175, 55), 1},      {"Silver", QColor(190, 195, 205), 0},
                           {"Polaroid", QColor(250, 250, 245), 2}, {"Film", QColor(30, 30, 30), 3},
-                          {"Wood", QColor(140, 90, 50), 1},    {"Rounded", QColor(230, 90, 130), 4}};
+                          {"Wood", QColor(140, 90, 50), 1},       {"Rounded", QColor(230, 90, 130), 4}};
   std::vector<std::string> frameIDs;
   for (size_t i = 0; i < std::size(frames); ++i) {
-    const ZTBytes f = tiff(frameImage(frames[i])), m = tiff(maskImage(frames[i])), s = tiff(sampleImage(int(i)));
-    frameIDs.push_back(package->frameButtonResManger()->addButtonItem(cstr(f), len(f), cstr(m), len(m), cstr(s), len(s),
-                                                                      windowOf(frames[i].style), frames[i].name));
+    const ZTBytes f = tiff(frameImage(frames[i])), m = tiff(maskImage(frames[i])),
+                  s = tiff(sampleImage(int(i)));
+    frameIDs.push_back(package->frameButtonResManger()->addButtonItem(
+        cstr(f), len(f), cstr(m), len(m), cstr(s), len(s), windowOf(frames[i].style), frames[i].name));
   }
   std::vector<std::string> iconSets;
   for (int set = 0; set < 3; ++set) {
-    const ZTBytes prev = tiff(arrowIcon(set, 0)), play = tiff(arrowIcon(set, 1)), next = tiff(arrowIcon(set, 2));
+    const ZTBytes prev = tiff(arrowIcon(set, 0)), play = tiff(arrowIcon(set, 1)),
+                  next = tiff(arrowIcon(set, 2));
     const char *names[] = {"Round", "Square", "Diamond"};
-    iconSets.push_back(package->menuButtonResManager()->addMenuButtonItem(cstr(prev), len(prev), cstr(play), len(play),
-                                                                          cstr(next), len(next), names[set]));
+    iconSets.push_back(package->menuButtonResManager()->addMenuButtonItem(
+        cstr(prev), len(prev), cstr(play), len(play), cstr(next), len(next), names[set]));
   }
   std::vector<std::string> clipIDs;
   for (const Clip &clip : clipArt()) {
@@ -558,8 +575,8 @@ int main(int argc, char **argv) {
     if (!category) category = package->addCateGoryByName(spec.category);
     const ZTBytes bg43 = tiff(draw(768, 576, spec.background, true));
     const ZTBytes bg169 = tiff(draw(852, 480, spec.background, true));
-    const std::string bgID = package->backgroundResManger()->addBgItem(cstr(bg43), len(bg43), cstr(bg169), len(bg169),
-                                                                      0, {0, 0, 0, 1}, spec.name);
+    const std::string bgID = package->backgroundResManger()->addBgItem(
+        cstr(bg43), len(bg43), cstr(bg169), len(bg169), 0, {0, 0, 0, 1}, spec.name);
     auto page = rpMake<ZTMenuTemplate>();
     page->setName(spec.name);
     page->setBackgroundID(bgID.c_str());
@@ -619,10 +636,12 @@ int main(int argc, char **argv) {
     return 1;
   }
   // The library's built-in pictures, for the resources of the bundle.
-  for (const char *name : {"pic_defaultTemplate", "pic_noFrame", "pic_noFrameThumbnail", "pic_defaultSampleThumbnail"}) {
+  for (const char *name :
+       {"pic_defaultTemplate", "pic_noFrame", "pic_noFrameThumbnail", "pic_defaultSampleThumbnail"}) {
     const ZTBytes bytes = tiff(builtinPicture(name));
     QFile file(resources + '/' + QString::fromLatin1(name) + QStringLiteral(".tiff"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(cstr(bytes), qint64(bytes.size())) != qint64(bytes.size())) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(cstr(bytes), qint64(bytes.size())) != qint64(bytes.size())) {
       std::fprintf(stderr, "error: cannot write %s\n", name);
       return 1;
     }

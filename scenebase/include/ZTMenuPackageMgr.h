@@ -41,7 +41,8 @@ class DW_EXPORT ZTMenuPackageMgr : public ZTMenuTemplateObject {
   // Extracts a package archive into destination (which must not exist) the
   // safe way: entry names checked first, a scratch folder beside destination,
   // only the listed regular files accepted and configure.cfg readable.
-  static bool extractPackageArchive(const char *archivePath, const std::string &destination, std::string &error);
+  static bool extractPackageArchive(const char *archivePath, const std::string &destination,
+                                    std::string &error);
 
   // Why the last install failed, in one line.
   const std::string &lastError() const { return lastError_; }

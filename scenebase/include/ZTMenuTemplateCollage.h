@@ -84,15 +84,16 @@ DW_EXPORT std::optional<ZTMenuRichText> textStorageWithButton(const ZTMenuButton
 DW_EXPORT void drawText(QPainter &painter, const ZTMenuRichText &text, const QRectF &rect);
 // The text's natural size on one line.
 DW_EXPORT QSizeF naturalTextSize(const ZTMenuRichText &text);
-DW_EXPORT void drawImageToRect(QPainter &painter, const QImage &image, const QRectF &rect, ZTMenuStretchMode mode,
-                               ZTMenuRGBA padColor);
+DW_EXPORT void drawImageToRect(QPainter &painter, const QImage &image, const QRectF &rect,
+                               ZTMenuStretchMode mode, ZTMenuRGBA padColor);
 DW_EXPORT QImage backgroundImageWithAspect(const ZTMenuTemplateCollage &collage, DVDMenuAspect a);
 DW_EXPORT void drawBackground(QPainter &painter, const ZTMenuTemplateCollage &collage, DVDMenuAspect a);
 DW_EXPORT QImage imageOfArtClip(const ZTMenuTemplateCollage &collage, const ZTMenuArtClip *clip);
 DW_EXPORT QImage imageOfText(const ZTMenuTemplateCollage &collage, const ZTMenuText *text);
 DW_EXPORT ZTMenuIconResourceMgr *iconButtonResourceManagerWithType(const ZTMenuTemplatePackage *package,
                                                                    ZTMenuButtonType type);
-DW_EXPORT std::optional<ZTBytes> iconButtonImageData(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button);
+DW_EXPORT std::optional<ZTBytes> iconButtonImageData(const ZTMenuTemplateCollage &collage,
+                                                     const ZTMenuButton *button);
 DW_EXPORT QImage iconButtonImage(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button);
 DW_EXPORT std::optional<ZTBytes> frameButtonSourceImageData(const ZTMenuTemplateCollage &collage,
                                                             const ZTMenuButton *button);
@@ -102,7 +103,8 @@ DW_EXPORT QImage buttonThumbailImage(const ZTMenuButton *button, const ZTMenuBut
 DW_EXPORT QImage insertImageWithButton(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button);
 // The insert stretched into the y-up insert rectangle, the frame drawn over it.
 DW_EXPORT QImage mergeFrameButtonImage(const QImage &frame, const QImage &insert, ZTMenuRect insertRect);
-DW_EXPORT QImage mergerButtonImageAndInsertImage(const QImage &frame, const QImage &insert, ZTMenuRect insertRect);
+DW_EXPORT QImage mergerButtonImageAndInsertImage(const QImage &frame, const QImage &insert,
+                                                 ZTMenuRect insertRect);
 DW_EXPORT std::optional<ZTBytes> frameButtonImageData(const ZTBytes &frameBytes, const QImage &insert,
                                                       ZTMenuRect insertRect);
 DW_EXPORT QImage buttonImage(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button, bool inserts);
@@ -112,12 +114,12 @@ DW_EXPORT ZTMenuRect buttonImageFrame(const QImage &image, ZTMenuRect r);
 DW_EXPORT ZTMenuRect buttonLabelFrame(const QImage &image, ZTMenuRect r);
 DW_EXPORT ZTMenuRect buttonLabelFramet(const QImage &image, const ZTMenuRichText &text, ZTMenuRect r);
 // r is y-up on a canvas of the given height.
-DW_EXPORT void drawImageAndText(QPainter &painter, const QImage &image, const ZTMenuRichText *text, ZTMenuRect r,
-                                float canvasHeight);
+DW_EXPORT void drawImageAndText(QPainter &painter, const QImage &image, const ZTMenuRichText *text,
+                                ZTMenuRect r, float canvasHeight);
 DW_EXPORT void drawImageAndTextButton(QPainter &painter, const QImage &image, const ZTMenuRichText &text,
                                       ZTMenuRect r, float canvasHeight);
-DW_EXPORT void drawImageAndTextButton(QPainter &painter, const ZTBytes &imageBytes, const ZTMenuTextInfo *info,
-                                      ZTMenuRect r, float canvasHeight);
+DW_EXPORT void drawImageAndTextButton(QPainter &painter, const ZTBytes &imageBytes,
+                                      const ZTMenuTextInfo *info, ZTMenuRect r, float canvasHeight);
 // The page picture: 852 by 480 for aspect 1, else 768 by 576, 72 dpi.
 DW_EXPORT QImage templateImageWithAspect(const ZTMenuTemplateCollage &collage, DVDMenuAspect a, bool inserts);
 

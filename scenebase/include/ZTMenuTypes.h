@@ -35,7 +35,11 @@ struct ZTMenuSize {
   friend bool operator==(const ZTMenuSize &, const ZTMenuSize &) = default;
 };
 
-enum ZTMenuElementType : int { ZTMenuElementTypeText = 0, ZTMenuElementTypeButton = 1, ZTMenuElementTypeArtClip = 2 };
+enum ZTMenuElementType : int {
+  ZTMenuElementTypeText = 0,
+  ZTMenuElementTypeButton = 1,
+  ZTMenuElementTypeArtClip = 2
+};
 
 enum ZTMenuButtonType : int {
   ZTMenuButtonTypeTitle = 0,

@@ -60,7 +60,9 @@ void ZTMenuArtClip::decode() {
   if (auto id = decodeStringForKey("resID")) resourceID_ = std::move(id);
 }
 
-void ZTMenuArtClip::setResourceID(const char *id) { resourceID_ = copyOrNone(id); }
+void ZTMenuArtClip::setResourceID(const char *id) {
+  resourceID_ = copyOrNone(id);
+}
 
 ZTMenuButton::ZTMenuButton(const ZTMenuButton &other)
     : ZTMenuElement(other),
@@ -100,7 +102,9 @@ void ZTMenuButton::decode() {
   }
 }
 
-void ZTMenuButton::setResourceID(const char *id) { resourceID_ = copyOrNone(id); }
+void ZTMenuButton::setResourceID(const char *id) {
+  resourceID_ = copyOrNone(id);
+}
 
 void ZTMenuButton::setLabe(ZTMenuTextInfo *label) {
   if (label == labe_.get()) return;
@@ -125,7 +129,8 @@ const char *ZTMenuButton::labeString() const {
 
 void ZTMenuButton::setThumbnailData(const char *bytes, long long length) {
   if (bytes && length > 0)
-    thumbnail_.assign(reinterpret_cast<const uint8_t *>(bytes), reinterpret_cast<const uint8_t *>(bytes) + length);
+    thumbnail_.assign(reinterpret_cast<const uint8_t *>(bytes),
+                      reinterpret_cast<const uint8_t *>(bytes) + length);
   else
     thumbnail_.clear();
 }

@@ -18,9 +18,13 @@ namespace fs = std::filesystem;
 namespace scenebase {
 namespace {
 
-ZTMenuTemplateBaseFunction *base() { return ZTMenuTemplateBaseFunction::shareObject(); }
+ZTMenuTemplateBaseFunction *base() {
+  return ZTMenuTemplateBaseFunction::shareObject();
+}
 
-bool sameText(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+bool sameText(const char *a, const char *b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
 std::string packagesFolder() {
   const char *folder = base()->packagesDefaultFolder();
@@ -134,8 +138,8 @@ std::string ZTMenuPackageMgr::freeFolderName(const std::string &name) const {
   const std::string root = packagesFolder();
   const auto taken = [&](const std::string &candidate) {
     std::error_code ec;
-    return packageByName(candidate.c_str()) != nullptr || fs::symlink_status(root + "/" + candidate, ec).type() !=
-                                                              fs::file_type::not_found;
+    return packageByName(candidate.c_str()) != nullptr ||
+           fs::symlink_status(root + "/" + candidate, ec).type() != fs::file_type::not_found;
   };
   if (!taken(name)) return name;
   for (int n = 1;; ++n) {
@@ -201,11 +205,13 @@ bool ZTMenuPackageMgr::extractPackageArchive(const char *archivePath, const std:
   }
   if (ec || count != names.size()) return fail("the archive did not extract as listed");
   if (!readableConfigure(scratch, error)) return fail(error);
-  if (::rename(scratch.c_str(), destination.c_str()) != 0) return fail("cannot move the package to " + destination);
+  if (::rename(scratch.c_str(), destination.c_str()) != 0)
+    return fail("cannot move the package to " + destination);
   return true;
 }
 
-RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const char *archivePath, const char *name) {
+RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const char *archivePath,
+                                                                       const char *name) {
   lastError_.clear();
   const std::string root = packagesFolder();
   if (!archivePath || !name || root.empty()) {
@@ -316,7 +322,8 @@ void ZTMenuPackageMgr::test() {
   for (const auto &p : packages_) {
     for (int c = 0; c < p->numberOfCategoryList(); ++c) {
       ZTMenuTemplateCategory *category = p->categoryAtIndex(c);
-      for (int t = 0; t < category->numberOfTemplateList(); ++t) category->templateAtIndex(t)->updateThumbnail();
+      for (int t = 0; t < category->numberOfTemplateList(); ++t)
+        category->templateAtIndex(t)->updateThumbnail();
     }
   }
 }

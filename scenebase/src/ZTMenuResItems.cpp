@@ -6,7 +6,8 @@
 namespace scenebase {
 namespace {
 
-void writeStorageItem(const ZTMenuTemplateObject &owner, const RPPtr<ZTMenuStorageItem> &item, const char *key) {
+void writeStorageItem(const ZTMenuTemplateObject &owner, const RPPtr<ZTMenuStorageItem> &item,
+                      const char *key) {
   if (item) owner.encodeObjectForKey(item.get(), key);
 }
 

@@ -8,13 +8,18 @@
 namespace scenebase {
 namespace {
 
-bool sameText(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+bool sameText(const char *a, const char *b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
-std::string newID(const char *prefix) { return ZTMenuTemplateBaseFunction::shareObject()->createID(prefix); }
+std::string newID(const char *prefix) {
+  return ZTMenuTemplateBaseFunction::shareObject()->createID(prefix);
+}
 
 }  // namespace
 
-ZTMenuResourceMgr::ZTMenuResourceMgr(const char *dataFilePath) : dataFile_(rpMake<ZTMenuIOStorage>(dataFilePath)) {}
+ZTMenuResourceMgr::ZTMenuResourceMgr(const char *dataFilePath)
+    : dataFile_(rpMake<ZTMenuIOStorage>(dataFilePath)) {}
 ZTMenuResourceMgr::~ZTMenuResourceMgr() = default;
 
 void ZTMenuResourceMgr::encode() const {
@@ -31,7 +36,9 @@ void ZTMenuResourceMgr::decode() {
   });
 }
 
-int ZTMenuResourceMgr::numberOfItemList() const { return int(items_.size()); }
+int ZTMenuResourceMgr::numberOfItemList() const {
+  return int(items_.size());
+}
 
 const char *ZTMenuResourceMgr::itemIDWithIndex(int index) const {
   const ZTMenuResObject *item = ZTMenuResourceMgr::itemAtIndex(index);
@@ -109,7 +116,8 @@ std::optional<ZTBytes> ZTMenuResourceMgr::readDataForStorageItem(const ZTMenuSto
   // Stored offsets are untrusted: check them against the file before allocating.
   if (offset < 0 || length <= 0 || size < 0 || offset > size || length > size - offset) return std::nullopt;
   ZTBytes bytes(static_cast<size_t>(length));
-  if (dataFile_->readData(reinterpret_cast<char *>(bytes.data()), offset, length) != length) return std::nullopt;
+  if (dataFile_->readData(reinterpret_cast<char *>(bytes.data()), offset, length) != length)
+    return std::nullopt;
   return bytes;
 }
 
@@ -132,9 +140,12 @@ void ZTMenuResourceMgr::setThumbnailIDWithItemID(const char *id, const char *thu
 
 // Icons.
 
-RPPtr<ZTMenuResObject> ZTMenuIconResourceMgr::createItem() const { return rpMake<ZTMenuIconItem>(); }
+RPPtr<ZTMenuResObject> ZTMenuIconResourceMgr::createItem() const {
+  return rpMake<ZTMenuIconItem>();
+}
 
-const char *ZTMenuIconResourceMgr::addIconItemWithData(const char *bytes, long long length, const char *name) {
+const char *ZTMenuIconResourceMgr::addIconItemWithData(const char *bytes, long long length,
+                                                       const char *name) {
   auto item = rpMake<ZTMenuIconItem>();
   item->setID(newID("ic_").c_str());
   item->setName(name);
@@ -150,7 +161,9 @@ std::optional<ZTBytes> ZTMenuIconResourceMgr::iconDataWithID(const char *id) con
 
 // Backgrounds.
 
-RPPtr<ZTMenuResObject> ZTMenuBgResourceMgr::createItem() const { return rpMake<ZTMenuBgItem>(); }
+RPPtr<ZTMenuResObject> ZTMenuBgResourceMgr::createItem() const {
+  return rpMake<ZTMenuBgItem>();
+}
 
 const char *ZTMenuBgResourceMgr::addBgItem(const char *bytes43, long long length43, const char *bytes169,
                                            long long length169, ZTMenuStretchMode mode, ZTMenuRGBA padColor,
@@ -201,7 +214,9 @@ ZTMenuButtonResourceMgr::ZTMenuButtonResourceMgr(const char *dataFilePath, bool 
   emptyFrame_->setInsertFrame({0, 0, 158, 118});
 }
 
-RPPtr<ZTMenuResObject> ZTMenuButtonResourceMgr::createItem() const { return rpMake<ZTMenuButtonItem>(); }
+RPPtr<ZTMenuResObject> ZTMenuButtonResourceMgr::createItem() const {
+  return rpMake<ZTMenuButtonItem>();
+}
 
 bool ZTMenuButtonResourceMgr::isEmptyFrameID(const char *id) const {
   return emptyFrame_ && sameText(id, emptyFrame_->ID());
@@ -231,7 +246,9 @@ void ZTMenuButtonResourceMgr::removeItemWithID(const char *id) {
   ZTMenuResourceMgr::removeItemWithID(id);
 }
 
-void ZTMenuButtonResourceMgr::removeItemAtIndex(int index) { ZTMenuResourceMgr::removeItemAtIndex(index); }
+void ZTMenuButtonResourceMgr::removeItemAtIndex(int index) {
+  ZTMenuResourceMgr::removeItemAtIndex(index);
+}
 
 int ZTMenuButtonResourceMgr::indexOfItemID(const char *id) const {
   if (isEmptyFrameID(id)) return ZTMenuResourceMgr::numberOfItemList();
@@ -307,7 +324,9 @@ std::optional<ZTBytes> ZTMenuButtonResourceMgr::nextIconDataWithID(const char *i
   return item ? readDataForStorageItem(item->storageNextIcon()) : std::nullopt;
 }
 
-const char *ZTMenuButtonResourceMgr::emptyFrameBtnID() const { return emptyFrame_ ? emptyFrame_->ID() : nullptr; }
+const char *ZTMenuButtonResourceMgr::emptyFrameBtnID() const {
+  return emptyFrame_ ? emptyFrame_->ID() : nullptr;
+}
 
 std::optional<ZTBytes> ZTMenuButtonResourceMgr::emptyFrameThumbnailData() const {
   return ZTMenuTemplateBaseFunction::shareObject()->emptyFrameThumbnailData();

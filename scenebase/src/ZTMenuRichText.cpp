@@ -89,7 +89,9 @@ class Reader {
   bool ok_ = true;
 };
 
-bool finiteUnit(float v) { return std::isfinite(v) && v >= 0.0f && v <= 1.0f; }
+bool finiteUnit(float v) {
+  return std::isfinite(v) && v >= 0.0f && v <= 1.0f;
+}
 
 ZTMenuRichText::Alignment alignmentOf(Qt::Alignment a) {
   if (a & Qt::AlignHCenter) return ZTMenuRichText::AlignCenter;
@@ -100,10 +102,14 @@ ZTMenuRichText::Alignment alignmentOf(Qt::Alignment a) {
 
 Qt::Alignment qtAlignment(ZTMenuRichText::Alignment a) {
   switch (a) {
-    case ZTMenuRichText::AlignCenter: return Qt::AlignHCenter;
-    case ZTMenuRichText::AlignRight: return Qt::AlignRight;
-    case ZTMenuRichText::AlignJustify: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+    case ZTMenuRichText::AlignCenter:
+      return Qt::AlignHCenter;
+    case ZTMenuRichText::AlignRight:
+      return Qt::AlignRight;
+    case ZTMenuRichText::AlignJustify:
+      return Qt::AlignJustify;
+    default:
+      return Qt::AlignLeft;
   }
 }
 
@@ -170,7 +176,8 @@ void ZTMenuRichText::setText(const QString &text) {
 }
 
 void ZTMenuRichText::addRun(const Run &run) {
-  if (run.start < 0 || run.length < 0 || run.start > text_.size() || run.length > text_.size() - run.start) return;
+  if (run.start < 0 || run.length < 0 || run.start > text_.size() || run.length > text_.size() - run.start)
+    return;
   // A run of length 0 only keeps the attributes of an empty text.
   if (run.length == 0 && !(text_.isEmpty() && runs_.empty())) return;
   if (!runs_.empty() && run.start < runs_.back().start + runs_.back().length) return;
@@ -182,7 +189,9 @@ void ZTMenuRichText::setAlignment(Alignment alignment) {
   alignments_.assign(size_t(paragraphCount()), alignment);
 }
 
-int ZTMenuRichText::paragraphCount() const { return int(text_.count(QLatin1Char('\n'))) + 1; }
+int ZTMenuRichText::paragraphCount() const {
+  return int(text_.count(QLatin1Char('\n'))) + 1;
+}
 
 const ZTMenuRichText::Run *ZTMenuRichText::firstRun() const {
   if (runs_.empty() || runs_.front().start != 0) return nullptr;
@@ -253,7 +262,8 @@ std::optional<ZTMenuRichText> ZTMenuRichText::fromBytes(const uint8_t *bytes, si
     run.fontFamily = r.str16();
     run.fontStyle = r.str16();
     run.pointSize = r.f32();
-    if (!std::isfinite(run.pointSize) || run.pointSize < 0 || run.pointSize > kMaxPointSize) return std::nullopt;
+    if (!std::isfinite(run.pointSize) || run.pointSize < 0 || run.pointSize > kMaxPointSize)
+      return std::nullopt;
     const uint8_t flags = r.u8();
     run.bold = flags & kBold;
     run.italic = flags & kItalic;
@@ -325,7 +335,8 @@ ZTMenuRichText ZTMenuRichText::fromDocument(const QTextDocument &document) {
       run.length = int(fragment.length());
       text += fragment.text();
       if (!runOf(fragment.charFormat(), run)) continue;
-      if (!runs.empty() && runs.back().start + runs.back().length == run.start && sameAttributes(runs.back(), run))
+      if (!runs.empty() && runs.back().start + runs.back().length == run.start &&
+          sameAttributes(runs.back(), run))
         runs.back().length += run.length;
       else
         runs.push_back(run);

@@ -1,8 +1,8 @@
 #include "ZTMenuTemplate.h"
 
+#include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateBaseFunction.h"
 #include "ZTMenuTemplateCollage.h"
-#include "ZTMenuPackageMgr.h"
 
 #include <algorithm>
 
@@ -157,15 +157,31 @@ void ZTMenuTemplate::decode() {
   nextBtnShow_ = decodeBoolForKey("nextBtnShow");
 }
 
-ZTMenuArtClip *ZTMenuTemplate::artclipAtIndex(int index) const { return atIndex(artclips_, index); }
-void ZTMenuTemplate::addArtclip(ZTMenuArtClip *clip) { addTo(artclips_, clip); }
-void ZTMenuTemplate::removeArtclip(ZTMenuArtClip *clip) { removeFrom(artclips_, clip); }
-void ZTMenuTemplate::removeArtclipAtIndex(int index) { removeAt(artclips_, index); }
+ZTMenuArtClip *ZTMenuTemplate::artclipAtIndex(int index) const {
+  return atIndex(artclips_, index);
+}
+void ZTMenuTemplate::addArtclip(ZTMenuArtClip *clip) {
+  addTo(artclips_, clip);
+}
+void ZTMenuTemplate::removeArtclip(ZTMenuArtClip *clip) {
+  removeFrom(artclips_, clip);
+}
+void ZTMenuTemplate::removeArtclipAtIndex(int index) {
+  removeAt(artclips_, index);
+}
 
-ZTMenuButton *ZTMenuTemplate::buttonAtIndex(int index) const { return atIndex(buttons_, index); }
-void ZTMenuTemplate::addButton(ZTMenuButton *button) { addTo(buttons_, button); }
-void ZTMenuTemplate::removeButton(ZTMenuButton *button) { removeFrom(buttons_, button); }
-void ZTMenuTemplate::removeButtonAtIndex(int index) { removeAt(buttons_, index); }
+ZTMenuButton *ZTMenuTemplate::buttonAtIndex(int index) const {
+  return atIndex(buttons_, index);
+}
+void ZTMenuTemplate::addButton(ZTMenuButton *button) {
+  addTo(buttons_, button);
+}
+void ZTMenuTemplate::removeButton(ZTMenuButton *button) {
+  removeFrom(buttons_, button);
+}
+void ZTMenuTemplate::removeButtonAtIndex(int index) {
+  removeAt(buttons_, index);
+}
 
 void ZTMenuTemplate::removeButtonWithRange(int location, int length) {
   if (length < 1) return;
@@ -181,10 +197,18 @@ int ZTMenuTemplate::indexOfButtonList(const ZTMenuButton *button) const {
   return 0;
 }
 
-ZTMenuText *ZTMenuTemplate::textAtIndex(int index) const { return atIndex(texts_, index); }
-void ZTMenuTemplate::addText(ZTMenuText *text) { addTo(texts_, text); }
-void ZTMenuTemplate::removeText(ZTMenuText *text) { removeFrom(texts_, text); }
-void ZTMenuTemplate::removeTextAtIndex(int index) { removeAt(texts_, index); }
+ZTMenuText *ZTMenuTemplate::textAtIndex(int index) const {
+  return atIndex(texts_, index);
+}
+void ZTMenuTemplate::addText(ZTMenuText *text) {
+  addTo(texts_, text);
+}
+void ZTMenuTemplate::removeText(ZTMenuText *text) {
+  removeFrom(texts_, text);
+}
+void ZTMenuTemplate::removeTextAtIndex(int index) {
+  removeAt(texts_, index);
+}
 
 // RPPtr retains the new button before releasing the old one, so setting the
 // held button again cannot free it.
@@ -193,35 +217,58 @@ void ZTMenuTemplate::setNavigation(RPPtr<ZTMenuButton> &slot, ZTMenuButton *butt
   slot = RPPtr<ZTMenuButton>(button);
 }
 
-void ZTMenuTemplate::setPrevButton(ZTMenuButton *button) { setNavigation(prevButton_, button); }
-void ZTMenuTemplate::setPlayButton(ZTMenuButton *button) { setNavigation(playButton_, button); }
-void ZTMenuTemplate::setNextButton(ZTMenuButton *button) { setNavigation(nextButton_, button); }
+void ZTMenuTemplate::setPrevButton(ZTMenuButton *button) {
+  setNavigation(prevButton_, button);
+}
+void ZTMenuTemplate::setPlayButton(ZTMenuButton *button) {
+  setNavigation(playButton_, button);
+}
+void ZTMenuTemplate::setNextButton(ZTMenuButton *button) {
+  setNavigation(nextButton_, button);
+}
 
 ZTMenuButton *ZTMenuTemplate::menuButtonWithType(ZTMenuButtonType type) const {
   switch (type) {
-    case ZTMenuButtonTypePrevious: return prevButton_.get();
-    case ZTMenuButtonTypePlay: return playButton_.get();
-    case ZTMenuButtonTypeNext: return nextButton_.get();
-    default: return nullptr;
+    case ZTMenuButtonTypePrevious:
+      return prevButton_.get();
+    case ZTMenuButtonTypePlay:
+      return playButton_.get();
+    case ZTMenuButtonTypeNext:
+      return nextButton_.get();
+    default:
+      return nullptr;
   }
 }
 
 void ZTMenuTemplate::setIconButton(ZTMenuButton *button) {
   if (!button) return;
   switch (button->buttonType()) {
-    case ZTMenuButtonTypePrevious: setPrevButton(button); break;
-    case ZTMenuButtonTypePlay: setPlayButton(button); break;
-    case ZTMenuButtonTypeNext: setNextButton(button); break;
-    default: break;
+    case ZTMenuButtonTypePrevious:
+      setPrevButton(button);
+      break;
+    case ZTMenuButtonTypePlay:
+      setPlayButton(button);
+      break;
+    case ZTMenuButtonTypeNext:
+      setNextButton(button);
+      break;
+    default:
+      break;
   }
 }
 
-void ZTMenuTemplate::setBackgroundID(const char *id) { backgroundID_ = copyOrNone(id); }
-void ZTMenuTemplate::setPackageID(const char *id) { packageID_ = copyOrNone(id); }
+void ZTMenuTemplate::setBackgroundID(const char *id) {
+  backgroundID_ = copyOrNone(id);
+}
+void ZTMenuTemplate::setPackageID(const char *id) {
+  packageID_ = copyOrNone(id);
+}
 
 // Geometry.
 
-ZTMenuSize ZTMenuTemplate::templateSize() const { return canvasSize(aspect_); }
+ZTMenuSize ZTMenuTemplate::templateSize() const {
+  return canvasSize(aspect_);
+}
 
 ZTMenuRect ZTMenuTemplate::elementDisplayFrame(const ZTMenuElement *element) const {
   if (!element) return {};
@@ -332,7 +379,8 @@ bool ZTMenuTemplate::buttonElementCrossByNewFrame(const ZTMenuButton *button, ZT
   const auto hits = [&](bool shown, const RPPtr<ZTMenuButton> &nav) {
     return shown && nav && nav.get() != button && frameCross(nav->frame(), newFrame);
   };
-  return hits(prevBtnShow_, prevButton_) || hits(nextBtnShow_, nextButton_) || hits(playBtnShow_, playButton_);
+  return hits(prevBtnShow_, prevButton_) || hits(nextBtnShow_, nextButton_) ||
+         hits(playBtnShow_, playButton_);
 }
 
 bool ZTMenuTemplate::buttonsElementCross() const {
@@ -342,13 +390,18 @@ bool ZTMenuTemplate::buttonsElementCross() const {
   const auto hits = [&](bool shown, const RPPtr<ZTMenuButton> &nav) {
     return shown && nav && buttonElementCrossByNewFrame(nav.get(), nav->frame());
   };
-  return hits(prevBtnShow_, prevButton_) || hits(playBtnShow_, playButton_) || hits(nextBtnShow_, nextButton_);
+  return hits(prevBtnShow_, prevButton_) || hits(playBtnShow_, playButton_) ||
+         hits(nextBtnShow_, nextButton_);
 }
 
 // Pictures.
 
-std::optional<ZTBytes> ZTMenuTemplate::thumbnailImageData() const { return collage_->thumbnailImageData(); }
-std::optional<ZTBytes> ZTMenuTemplate::backgroundImageData() const { return collage_->backgroundImageData(); }
+std::optional<ZTBytes> ZTMenuTemplate::thumbnailImageData() const {
+  return collage_->thumbnailImageData();
+}
+std::optional<ZTBytes> ZTMenuTemplate::backgroundImageData() const {
+  return collage_->backgroundImageData();
+}
 std::optional<ZTBytes> ZTMenuTemplate::imageDataWithElement(const ZTMenuElement *element, bool flag) const {
   return collage_->imageDataWithElement(element, flag);
 }
@@ -396,8 +449,8 @@ void ZTMenuTemplate::updateThumbnail() {
   }
   const auto bytes = collage_->makeThumbnail();
   if (!bytes || bytes->empty()) return;
-  setThumbnailID(
-      thumbnails->addIconItemWithData(reinterpret_cast<const char *>(bytes->data()), (long long)bytes->size(), nullptr));
+  setThumbnailID(thumbnails->addIconItemWithData(reinterpret_cast<const char *>(bytes->data()),
+                                                 (long long)bytes->size(), nullptr));
 }
 
 }  // namespace scenebase

@@ -11,7 +11,9 @@ const char *const ZTMenuCustomName = "User Custom";
 
 namespace {
 
-bool applicationMode() { return !ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp(); }
+bool applicationMode() {
+  return !ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp();
+}
 
 std::string numbered(const char *format, const char *base, int n) {
   char buf[ZTMenuTextFieldMax + 32];
@@ -98,7 +100,8 @@ void ZTMenuTemplateCategory::addTemplateWithCategory(const ZTMenuTemplateCategor
 
 ZTMenuTemplate *ZTMenuTemplateCategory::addTemplateByName(const char *name) {
   std::string chosen = ZTMenuLimitText(name);
-  for (int n = 1; templateByName(chosen.c_str()); ++n) chosen = numbered("%s_%d", ZTMenuLimitText(name).c_str(), n);
+  for (int n = 1; templateByName(chosen.c_str()); ++n)
+    chosen = numbered("%s_%d", ZTMenuLimitText(name).c_str(), n);
   auto page = rpMake<ZTMenuTemplate>();
   page->setName(chosen.c_str());
   addTemplate(page.get());
@@ -115,7 +118,9 @@ void ZTMenuTemplateCategory::removeTemplate(ZTMenuTemplate *page) {
   if (index >= 0) removeTemplateAtIndex(index);
 }
 
-void ZTMenuTemplateCategory::removeAllTemplate() { templates_.clear(); }
+void ZTMenuTemplateCategory::removeAllTemplate() {
+  templates_.clear();
+}
 
 void ZTMenuTemplateCategory::insertTemplateAtIndex(ZTMenuTemplate *page, int index) {
   if (!page) return;

@@ -38,7 +38,8 @@ std::optional<ZTBytes> ZTMenuTemplateCollage::backgroundImageDataWithAspect(DVDM
   if (!p) return std::nullopt;
   ZTMenuBgResourceMgr *backgrounds = p->backgroundResManger();
   const char *id = page_->backgroundID();
-  auto wanted = a == DVDMenuAspect169 ? backgrounds->iconDataFor169WithID(id) : backgrounds->iconDataFor43WithID(id);
+  auto wanted =
+      a == DVDMenuAspect169 ? backgrounds->iconDataFor169WithID(id) : backgrounds->iconDataFor43WithID(id);
   if (wanted && !wanted->empty()) return wanted;
   return a == DVDMenuAspect169 ? backgrounds->iconDataFor43WithID(id) : backgrounds->iconDataFor169WithID(id);
 }
@@ -47,12 +48,16 @@ std::optional<ZTBytes> ZTMenuTemplateCollage::backgroundImageData() const {
   return page_ ? backgroundImageDataWithAspect(page_->aspect()) : std::nullopt;
 }
 
-std::optional<ZTBytes> ZTMenuTemplateCollage::imageDataWithElement(const ZTMenuElement *element, bool flag) const {
+std::optional<ZTBytes> ZTMenuTemplateCollage::imageDataWithElement(const ZTMenuElement *element,
+                                                                   bool flag) const {
   if (!element) return std::nullopt;
   switch (element->type()) {
-    case ZTMenuElementTypeText: return imageDataWithText(static_cast<const ZTMenuText *>(element));
-    case ZTMenuElementTypeButton: return imageDataWithButton(static_cast<const ZTMenuButton *>(element), flag);
-    case ZTMenuElementTypeArtClip: return imageDataWithArtclip(static_cast<const ZTMenuArtClip *>(element));
+    case ZTMenuElementTypeText:
+      return imageDataWithText(static_cast<const ZTMenuText *>(element));
+    case ZTMenuElementTypeButton:
+      return imageDataWithButton(static_cast<const ZTMenuButton *>(element), flag);
+    case ZTMenuElementTypeArtClip:
+      return imageDataWithArtclip(static_cast<const ZTMenuArtClip *>(element));
   }
   return std::nullopt;
 }
@@ -84,7 +89,9 @@ QColor colorOf(ZTMenuRGBA c) {
   return QColor::fromRgbF(unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
 }
 
-QImage decoded(const std::optional<ZTBytes> &bytes) { return bytes ? imageWithBytes(*bytes) : QImage(); }
+QImage decoded(const std::optional<ZTBytes> &bytes) {
+  return bytes ? imageWithBytes(*bytes) : QImage();
+}
 
 std::optional<ZTBytes> tiffOf(const QImage &image) {
   if (image.isNull()) return std::nullopt;
@@ -225,13 +232,18 @@ QImage imageOfText(const ZTMenuTemplateCollage &collage, const ZTMenuText *text)
   return image;
 }
 
-ZTMenuIconResourceMgr *iconButtonResourceManagerWithType(const ZTMenuTemplatePackage *package, ZTMenuButtonType type) {
+ZTMenuIconResourceMgr *iconButtonResourceManagerWithType(const ZTMenuTemplatePackage *package,
+                                                         ZTMenuButtonType type) {
   if (!package) return nullptr;
   switch (type) {
-    case ZTMenuButtonTypePrevious: return package->prevButtonResManger();
-    case ZTMenuButtonTypePlay: return package->playButtonResManger();
-    case ZTMenuButtonTypeNext: return package->nextButtonResManger();
-    default: return nullptr;
+    case ZTMenuButtonTypePrevious:
+      return package->prevButtonResManger();
+    case ZTMenuButtonTypePlay:
+      return package->playButtonResManger();
+    case ZTMenuButtonTypeNext:
+      return package->nextButtonResManger();
+    default:
+      return nullptr;
   }
 }
 
@@ -240,10 +252,14 @@ std::optional<ZTBytes> iconButtonImageData(const ZTMenuTemplateCollage &collage,
   if (!button || !p || !button->resourceID()) return std::nullopt;
   ZTMenuButtonResourceMgr *sets = p->menuButtonResManager();
   switch (button->buttonType()) {
-    case ZTMenuButtonTypePrevious: return sets->previousIconDataWithID(button->resourceID());
-    case ZTMenuButtonTypePlay: return sets->playIconDataWithID(button->resourceID());
-    case ZTMenuButtonTypeNext: return sets->nextIconDataWithID(button->resourceID());
-    default: return std::nullopt;
+    case ZTMenuButtonTypePrevious:
+      return sets->previousIconDataWithID(button->resourceID());
+    case ZTMenuButtonTypePlay:
+      return sets->playIconDataWithID(button->resourceID());
+    case ZTMenuButtonTypeNext:
+      return sets->nextIconDataWithID(button->resourceID());
+    default:
+      return std::nullopt;
   }
 }
 
@@ -251,7 +267,8 @@ QImage iconButtonImage(const ZTMenuTemplateCollage &collage, const ZTMenuButton 
   return decoded(iconButtonImageData(collage, button));
 }
 
-std::optional<ZTBytes> frameButtonSourceImageData(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button) {
+std::optional<ZTBytes> frameButtonSourceImageData(const ZTMenuTemplateCollage &collage,
+                                                  const ZTMenuButton *button) {
   ZTMenuTemplatePackage *p = collage.package();
   if (!button || !button->resourceID()) return std::nullopt;
   if (!p) {
@@ -297,14 +314,16 @@ QImage mergerButtonImageAndInsertImage(const QImage &frame, const QImage &insert
   return mergeFrameButtonImage(frame, insert, insertRect);
 }
 
-std::optional<ZTBytes> frameButtonImageData(const ZTBytes &frameBytes, const QImage &insert, ZTMenuRect insertRect) {
+std::optional<ZTBytes> frameButtonImageData(const ZTBytes &frameBytes, const QImage &insert,
+                                            ZTMenuRect insertRect) {
   return tiffOf(mergeFrameButtonImage(imageWithBytes(frameBytes), insert, insertRect));
 }
 
 QImage buttonImage(const ZTMenuTemplateCollage &collage, const ZTMenuButton *button, bool inserts) {
   if (!button) return QImage();
   const ZTMenuButtonStyle style = button->buttonStyle();
-  if (style == ZTMenuButtonStyleIcon || style == ZTMenuButtonStyleIconLabel) return iconButtonImage(collage, button);
+  if (style == ZTMenuButtonStyleIcon || style == ZTMenuButtonStyleIconLabel)
+    return iconButtonImage(collage, button);
   const QImage frame = frameButtonSourceImage(collage, button);
   if (!inserts || frame.isNull()) return frame;
   const QImage insert = insertImageWithButton(collage, button);
@@ -334,7 +353,8 @@ ZTMenuRect buttonLabelFramet(const QImage &, const ZTMenuRichText &text, ZTMenuR
   float lines = 1;
   if (!(r.width > natural.width()) && r.width > 0) lines = std::ceil(float(natural.width()) / r.width);
   float height = float(natural.height()) * lines;
-  if (r.height - height < kNoImageHeight + kImageTextGap) height = r.height - (kNoImageHeight + kImageTextGap);
+  if (r.height - height < kNoImageHeight + kImageTextGap)
+    height = r.height - (kNoImageHeight + kImageTextGap);
   return {r.x, r.y, r.width, height};
 }
 
@@ -358,8 +378,8 @@ void drawImageAndTextButton(QPainter &painter, const QImage &image, const ZTMenu
   if (drawable(labelArea)) drawText(painter, text, canvasRect(labelArea, canvasHeight));
 }
 
-void drawImageAndTextButton(QPainter &painter, const ZTBytes &imageBytes, const ZTMenuTextInfo *info, ZTMenuRect r,
-                            float canvasHeight) {
+void drawImageAndTextButton(QPainter &painter, const ZTBytes &imageBytes, const ZTMenuTextInfo *info,
+                            ZTMenuRect r, float canvasHeight) {
   const QImage image = imageWithBytes(imageBytes);
   const auto text = textStorageWithTextInfo(info);
   if (image.isNull() || !text) return;
@@ -396,7 +416,8 @@ void ZTMenuTemplateCollageMac::drawArtClips(QPainter &painter, DVDMenuAspect a) 
 
 void ZTMenuTemplateCollageMac::drawTexts(QPainter &painter, DVDMenuAspect a) const {
   const ZTMenuTemplate *page = curTemplate();
-  for (int i = 0; i < page->countOfTextList(); ++i) drawTextElementWithAspect(painter, page->textAtIndex(i), a);
+  for (int i = 0; i < page->countOfTextList(); ++i)
+    drawTextElementWithAspect(painter, page->textAtIndex(i), a);
 }
 
 void ZTMenuTemplateCollageMac::drawTextElementWithAspect(QPainter &painter, const ZTMenuText *text,
@@ -416,7 +437,8 @@ void ZTMenuTemplateCollageMac::drawMenuButton(QPainter &painter, DVDMenuAspect a
 
 void ZTMenuTemplateCollageMac::drawTitleButtons(QPainter &painter, DVDMenuAspect a, bool inserts) const {
   const ZTMenuTemplate *page = curTemplate();
-  for (int i = 0; i < page->countOfButtonList(); ++i) drawOneButton(painter, page->buttonAtIndex(i), a, inserts);
+  for (int i = 0; i < page->countOfButtonList(); ++i)
+    drawOneButton(painter, page->buttonAtIndex(i), a, inserts);
 }
 
 void ZTMenuTemplateCollageMac::drawOneButton(QPainter &painter, const ZTMenuButton *button, DVDMenuAspect a,
@@ -426,7 +448,8 @@ void ZTMenuTemplateCollageMac::drawOneButton(QPainter &painter, const ZTMenuButt
   const ZTMenuButtonStyle style = button->buttonStyle();
   const QImage image = style == ZTMenuButtonStyleLabel ? QImage() : buttonImage(*this, button, inserts);
   std::optional<ZTMenuRichText> label;
-  if (style != ZTMenuButtonStyleFrame && style != ZTMenuButtonStyleIcon) label = textStorageWithButton(button);
+  if (style != ZTMenuButtonStyleFrame && style != ZTMenuButtonStyleIcon)
+    label = textStorageWithButton(button);
   const ZTMenuRect r = page->convertRectForAspect(page->elementDisplayFrame(button), a);
   if (!drawable(r)) return;
   const float h = canvasSizeWithAspect(a).height;
@@ -446,14 +469,18 @@ std::optional<ZTBytes> ZTMenuTemplateCollageMac::templateImageDataWithAspect(DVD
   return tiffOf(templateImageWithAspect(*this, a, true));
 }
 
-std::optional<ZTBytes> ZTMenuTemplateCollageMac::imageDataWithButton(const ZTMenuButton *button, bool flag) const {
+std::optional<ZTBytes> ZTMenuTemplateCollageMac::imageDataWithButton(const ZTMenuButton *button,
+                                                                     bool flag) const {
   if (!flag || !button) return std::nullopt;
   switch (button->buttonStyle()) {
     case ZTMenuButtonStyleIcon:
-    case ZTMenuButtonStyleIconLabel: return iconButtonImageData(*this, button);
+    case ZTMenuButtonStyleIconLabel:
+      return iconButtonImageData(*this, button);
     case ZTMenuButtonStyleFrame:
-    case ZTMenuButtonStyleFrameLabel: return tiffOf(buttonImage(*this, button, true));
-    default: return std::nullopt;
+    case ZTMenuButtonStyleFrameLabel:
+      return tiffOf(buttonImage(*this, button, true));
+    default:
+      return std::nullopt;
   }
 }
 

@@ -3,8 +3,8 @@
 #include "RPStorage.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,20 +12,23 @@
 namespace scenebase {
 namespace {
 
-std::string joined(const std::string &folder, const char *file) { return folder + "/" + file; }
+std::string joined(const std::string &folder, const char *file) {
+  return folder + "/" + file;
+}
 
 const char *const kConfigure = "configure.cfg";
 
 }  // namespace
 
 const std::vector<std::string> &ZTMenuTemplatePackage::packageFileNames() {
-  static const std::vector<std::string> names = {kConfigure,      "artclipRes.data", "bgRes.data",
-                                                 "frbtRes.data",  "thuRes.data",     "prbtRes.data",
-                                                 "plbtRes.data",  "nxbtRes.data",    "mubtRes.data"};
+  static const std::vector<std::string> names = {kConfigure,     "artclipRes.data", "bgRes.data",
+                                                 "frbtRes.data", "thuRes.data",     "prbtRes.data",
+                                                 "plbtRes.data", "nxbtRes.data",    "mubtRes.data"};
   return names;
 }
 
-ZTMenuTemplatePackage::ZTMenuTemplatePackage(const char *folderPath) : folderPath_(folderPath ? folderPath : "") {
+ZTMenuTemplatePackage::ZTMenuTemplatePackage(const char *folderPath)
+    : folderPath_(folderPath ? folderPath : "") {
   auto *base = ZTMenuTemplateBaseFunction::shareObject();
   name_ = ZTMenuLimitText(base->getPathLastComponent(folderPath_.c_str()));
   artclip_ = rpMake<ZTMenuIconResourceMgr>(joined(folderPath_, "artclipRes.data").c_str());

@@ -41,7 +41,8 @@ void ZTMenuTextInfo::decode() {
 
 void ZTMenuTextInfo::setTextData(const char *bytes, long long length) {
   if (bytes && length > 0)
-    textData_.assign(reinterpret_cast<const uint8_t *>(bytes), reinterpret_cast<const uint8_t *>(bytes) + length);
+    textData_.assign(reinterpret_cast<const uint8_t *>(bytes),
+                     reinterpret_cast<const uint8_t *>(bytes) + length);
   else
     textData_.clear();
   ZTMenuTextInfoTools::updateTextInfo(this);
@@ -52,7 +53,11 @@ const char *ZTMenuTextInfo::textData(long long *length) const {
   return textData_.empty() ? nullptr : reinterpret_cast<const char *>(textData_.data());
 }
 
-void ZTMenuTextInfo::setTextString(const char *text) { textString_ = nonEmpty(text); }
-void ZTMenuTextInfo::setFontName(const char *name) { fontName_ = nonEmpty(name); }
+void ZTMenuTextInfo::setTextString(const char *text) {
+  textString_ = nonEmpty(text);
+}
+void ZTMenuTextInfo::setFontName(const char *name) {
+  fontName_ = nonEmpty(name);
+}
 
 }  // namespace scenebase

@@ -22,9 +22,13 @@ QImage solid(int w, int h, QColor color) {
   return image;
 }
 
-ZTBytes tiff(const QImage &image) { return dataWithImage(image); }
+ZTBytes tiff(const QImage &image) {
+  return dataWithImage(image);
+}
 
-const char *cstr(const ZTBytes &b) { return reinterpret_cast<const char *>(b.data()); }
+const char *cstr(const ZTBytes &b) {
+  return reinterpret_cast<const char *>(b.data());
+}
 
 QImage compose(const ZTMenuTemplate &page, DVDMenuAspect a) {
   const auto bytes = page.templateImageDataWithAspect(a);
@@ -44,7 +48,9 @@ RPPtr<ZTMenuTemplate> pageIn(DVDMenuAspect aspect) {
   return page;
 }
 
-QColor at(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+QColor at(const QImage &image, int x, int y) {
+  return image.pixelColor(x, y);
+}
 bool isColor(QColor c, QColor want) {
   return std::abs(c.red() - want.red()) < 8 && std::abs(c.green() - want.green()) < 8 &&
          std::abs(c.blue() - want.blue()) < 8 && std::abs(c.alpha() - want.alpha()) < 8;
@@ -65,7 +71,8 @@ TEST(Composition, ColourBackgroundAndTransparentCanvas) {
   page->setBgColor({1, 1, 0, 1});
   const QImage yellow = compose(*page, DVDMenuAspect169);
   ASSERT_EQ(yellow.size(), QSize(852, 480));
-  for (QPoint p : {QPoint(0, 0), QPoint(851, 479), QPoint(426, 240)}) EXPECT_TRUE(isColor(at(yellow, p.x(), p.y()), Qt::yellow));
+  for (QPoint p : {QPoint(0, 0), QPoint(851, 479), QPoint(426, 240)})
+    EXPECT_TRUE(isColor(at(yellow, p.x(), p.y()), Qt::yellow));
   EXPECT_EQ(compose(*page, DVDMenuAspect43).size(), QSize(768, 576));
 }
 
@@ -77,8 +84,10 @@ TEST(Composition, BackgroundFitAndFill) {
   }
   const ZTBytes bytes = tiff(wide);
   ZTMenuBgResourceMgr *bgs = package()->backgroundResManger();
-  const std::string fit = bgs->addBgItem(cstr(bytes), (long long)bytes.size(), nullptr, 0, 1, {0, 0, 1, 1}, "fit");
-  const std::string fill = bgs->addBgItem(cstr(bytes), (long long)bytes.size(), nullptr, 0, 2, {0, 0, 1, 1}, "fill");
+  const std::string fit =
+      bgs->addBgItem(cstr(bytes), (long long)bytes.size(), nullptr, 0, 1, {0, 0, 1, 1}, "fit");
+  const std::string fill =
+      bgs->addBgItem(cstr(bytes), (long long)bytes.size(), nullptr, 0, 2, {0, 0, 1, 1}, "fill");
   auto page = pageIn(DVDMenuAspect43);
   page->setBackgroundID(fit.c_str());
   EXPECT_EQ(page->backgroundStretchMode(), 1);
@@ -101,7 +110,8 @@ TEST(Composition, BackgroundFitAndFill) {
 
 TEST(Composition, ElementsAreFlippedIntoPlace) {
   const ZTBytes red = tiff(solid(10, 10, Qt::red));
-  const std::string clipID = package()->artclipResManger()->addIconItemWithData(cstr(red), (long long)red.size(), nullptr);
+  const std::string clipID =
+      package()->artclipResManger()->addIconItemWithData(cstr(red), (long long)red.size(), nullptr);
   auto page = pageIn(DVDMenuAspect169);
   auto clip = rpMake<ZTMenuArtClip>();
   clip->setResourceID(clipID.c_str());
@@ -117,8 +127,8 @@ TEST(Composition, ElementsAreFlippedIntoPlace) {
 TEST(Composition, ButtonImageAndLabelLayout) {
   const ZTBytes frame = tiff(solid(100, 50, Qt::green));
   ZTMenuButtonResourceMgr *frames = package()->frameButtonResManger();
-  const std::string frameID =
-      frames->addButtonItem(cstr(frame), (long long)frame.size(), nullptr, 0, nullptr, 0, {0, 0, 100, 50}, "green");
+  const std::string frameID = frames->addButtonItem(cstr(frame), (long long)frame.size(), nullptr, 0, nullptr,
+                                                    0, {0, 0, 100, 50}, "green");
   auto page = pageIn(DVDMenuAspect169);
   auto b = rpMake<ZTMenuButton>();
   b->setResourceID(frameID.c_str());
@@ -236,8 +246,8 @@ TEST(Composition, InsertFallsBackToTheSamplePictureOnlyInAuthoring) {
     p.fillRect(QRect(10, 10, 80, 60), Qt::transparent);
   }
   const ZTBytes frame = tiff(window);
-  const std::string id = package()->frameButtonResManger()->addButtonItem(cstr(frame), (long long)frame.size(), nullptr,
-                                                                          0, nullptr, 0, {10, 10, 80, 60}, "bare");
+  const std::string id = package()->frameButtonResManger()->addButtonItem(
+      cstr(frame), (long long)frame.size(), nullptr, 0, nullptr, 0, {10, 10, 80, 60}, "bare");
   auto page = pageIn(DVDMenuAspect169);
   auto b = rpMake<ZTMenuButton>();
   b->setResourceID(id.c_str());

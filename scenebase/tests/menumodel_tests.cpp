@@ -471,14 +471,16 @@ TEST(AspectGeometry, TheFactorTables) {
   // The inverse on both aspects.
   for (auto aspect : {DVDMenuAspect43, DVDMenuAspect169}) {
     page->setAspect(aspect);
-    for (ZTMenuElement *e : {static_cast<ZTMenuElement *>(b.get()), static_cast<ZTMenuElement *>(text.get())}) {
+    for (ZTMenuElement *e :
+         {static_cast<ZTMenuElement *>(b.get()), static_cast<ZTMenuElement *>(text.get())}) {
       page->setElementDisplayframe(e, {123, 45, 67, 89});
       expectRect(page->elementDisplayFrame(e), 123, 45, 67, 89);
     }
   }
 
   page->setAspect(DVDMenuAspect169);
-  expectRect(page->convertRectForAspect({100, 100, 200, 100}, DVDMenuAspect43), 90.14084f, 120, 180.28169f, 120);
+  expectRect(page->convertRectForAspect({100, 100, 200, 100}, DVDMenuAspect43), 90.14084f, 120, 180.28169f,
+             120);
   expectRect(page->convertRectForAspect({100, 100, 200, 100}, DVDMenuAspect169), 100, 100, 200, 100);
   page->setAspect(DVDMenuAspect43);
   expectRect(page->convertRectForAspect({768, 576, 10, 12}, DVDMenuAspect169), 852, 480, 11.09375f, 10);
@@ -526,8 +528,7 @@ TEST(AspectGeometry, Crossing) {
   };
   const Case cases[] = {
       {{0, 0, 10, 10}, {0, 0, 10, 10}, false},  // identical
-      {{0, 0, 10, 10}, {5, 5, 10, 10}, true},
-      {{5, 5, 10, 10}, {0, 0, 10, 10}, true},
+      {{0, 0, 10, 10}, {5, 5, 10, 10}, true},   {{5, 5, 10, 10}, {0, 0, 10, 10}, true},
       {{0, 0, 10, 10}, {10, 0, 10, 10}, false},  // touching
       {{0, 0, 10, 10}, {0, 5, 10, 10}, false},   // same x
       {{0, 0, 10, 10}, {2, 2, 3, 3}, true},      // inside
@@ -547,7 +548,7 @@ TEST(AspectGeometry, Crossing) {
   EXPECT_TRUE(page->buttonElementCrossByNewFrame(a.get(), {510, 110, 50, 50}));
   EXPECT_TRUE(page->buttonElementCrossByNewFrame(a.get(), {250, 10, 100, 50}));
   EXPECT_FALSE(page->buttonElementCrossByNewFrame(a.get(), {10, 10, 50, 20}));  // only itself
-  page->setPlayBtnShow(true);  // shown but absent: skipped
+  page->setPlayBtnShow(true);                                                   // shown but absent: skipped
   EXPECT_FALSE(page->buttonsElementCross());
   b->setFrame({520, 120, 100, 50});
   EXPECT_TRUE(page->buttonsElementCross());

@@ -16,7 +16,9 @@ using namespace scenebase;
 
 namespace {
 
-std::string folder(const char *name) { return dwtest::makeTempDir(name).string(); }
+std::string folder(const char *name) {
+  return dwtest::makeTempDir(name).string();
+}
 
 std::vector<std::string> names(const ZTMenuTemplateCategory &c) {
   std::vector<std::string> out;
@@ -66,7 +68,8 @@ TEST(ResourceManagers, DataFilesOnlyGrowAndOffsetsAreChecked) {
   struct Case {
     long long offset, length;
   };
-  for (const Case c : {Case{140, 20}, Case{-1, 10}, Case{0, -5}, Case{151, 1}, Case{LLONG_MAX, 2}, Case{2, LLONG_MAX}}) {
+  for (const Case c :
+       {Case{140, 20}, Case{-1, 10}, Case{0, -5}, Case{151, 1}, Case{LLONG_MAX, 2}, Case{2, LLONG_MAX}}) {
     auto s = rpMake<ZTMenuStorageItem>();
     s->setOffset(c.offset);
     s->setLength(c.length);
@@ -127,9 +130,8 @@ TEST(Categories, CustomNamesAndMovesAsTheRulesSay) {
     std::vector<std::string> result;
   };
   const MoveCase moves[] = {
-      {0, 2, {"B", "A", "C"}}, {2, 0, {"C", "A", "B"}}, {0, 3, {"B", "C", "A"}},
-      {0, 99, {"B", "C", "A"}}, {1, -4, {"B", "A", "C"}}, {3, 0, {"A", "B", "C"}},
-      {-1, 0, {"A", "B", "C"}}, {1, 1, {"A", "B", "C"}},
+      {0, 2, {"B", "A", "C"}},  {2, 0, {"C", "A", "B"}}, {0, 3, {"B", "C", "A"}},  {0, 99, {"B", "C", "A"}},
+      {1, -4, {"B", "A", "C"}}, {3, 0, {"A", "B", "C"}}, {-1, 0, {"A", "B", "C"}}, {1, 1, {"A", "B", "C"}},
   };
   HostMode authoring(ZTTemplateToolBundleID);
   for (const auto &m : moves) {
@@ -274,7 +276,8 @@ TEST(PackageManager, ThumbnailsLandInThePagesOwnPackage) {
   auto shared = rpMake<ZTMenuTemplate>(*page);
   EXPECT_STREQ(shared->thumbnailID(), page->thumbnailID());
 
-  for (const char *bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(ZTMenuPackageMgr::isValidPackageName(bad)) << bad;
+  for (const char *bad : {"", ".", "..", "a/b"})
+    EXPECT_FALSE(ZTMenuPackageMgr::isValidPackageName(bad)) << bad;
   EXPECT_FALSE(ZTMenuPackageMgr::isValidPackageName(std::string(256, 'x')));
   EXPECT_TRUE(ZTMenuPackageMgr::isValidPackageName("Winter's \"set\""));
 }

@@ -56,7 +56,8 @@ ZTMenuTemplatePackage *openPackage(const std::string &what, std::string &error) 
   for (int c = 0; c < package->numberOfCategoryList(); ++c) {
     ZTMenuTemplateCategory *category = package->categoryAtIndex(c);
     category->setPackageID(package->ID());
-    for (int t = 0; t < category->numberOfTemplateList(); ++t) category->templateAtIndex(t)->setPackageID(package->ID());
+    for (int t = 0; t < category->numberOfTemplateList(); ++t)
+      category->templateAtIndex(t)->setPackageID(package->ID());
   }
   ZTMenuTemplatePackage *raw = package.get();
   mgr->addPackage(package.leak());
@@ -118,8 +119,8 @@ int probeCompose(const std::vector<std::string> &args) {
     for (size_t i = 0; i < pages.size(); ++i) {
       for (DVDMenuAspect a : {DVDMenuAspect169, DVDMenuAspect43}) {
         pages[i]->setAspect(a);
-        const std::string path =
-            all + "/" + std::to_string(i) + "_" + pages[i]->ID() + (a == DVDMenuAspect169 ? "_169.png" : "_43.png");
+        const std::string path = all + "/" + std::to_string(i) + "_" + pages[i]->ID() +
+                                 (a == DVDMenuAspect169 ? "_169.png" : "_43.png");
         if (!writePng(pages[i]->templateImageDataWithAspect(a), path)) return fail("cannot write " + path);
         std::printf("%s\n", path.c_str());
       }

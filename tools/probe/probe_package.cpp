@@ -19,17 +19,19 @@ std::string storageText(const char *key, const ZTMenuStorageItem *s) {
 
 std::string resText(const ZTMenuResObject *item) {
   std::string out;
-  appendf(out, "ID %s name %s thumbnailID %s sourceType %d", quoted(item->ID()).c_str(), quoted(item->name()).c_str(),
-          quoted(item->thumbnailID()).c_str(), item->sourceType());
-  if (const auto *icon = dynamic_cast<const ZTMenuIconItem *>(item)) out += storageText("picture", icon->storageItem());
+  appendf(out, "ID %s name %s thumbnailID %s sourceType %d", quoted(item->ID()).c_str(),
+          quoted(item->name()).c_str(), quoted(item->thumbnailID()).c_str(), item->sourceType());
+  if (const auto *icon = dynamic_cast<const ZTMenuIconItem *>(item))
+    out += storageText("picture", icon->storageItem());
   if (const auto *bg = dynamic_cast<const ZTMenuBgItem *>(item)) {
     out += storageText("picture43", bg->storageItem43()) + storageText("picture169", bg->storageItem169());
     appendf(out, " stretchMode %d padColor %s", bg->stretchMode(), colorText(bg->padColor()).c_str());
   }
   if (const auto *b = dynamic_cast<const ZTMenuButtonItem *>(item)) {
     out += storageText("frame", b->storageFrameIcon()) + storageText("mask", b->storageMaskIcon()) +
-           storageText("sample", b->storageSampleThumbnail()) + storageText("previous", b->storagePreviousIcon()) +
-           storageText("play", b->storagePlayIcon()) + storageText("next", b->storageNextIcon());
+           storageText("sample", b->storageSampleThumbnail()) +
+           storageText("previous", b->storagePreviousIcon()) + storageText("play", b->storagePlayIcon()) +
+           storageText("next", b->storageNextIcon());
     appendf(out, " insertFrame %s", rectText(b->insertFrame()).c_str());
   }
   return out;
@@ -64,10 +66,12 @@ std::string packageTreeText(ZTMenuTemplatePackage &package) {
   appendf(out, "package %s ID %s\n", quoted(package.name()).c_str(), quoted(package.ID()).c_str());
   for (int c = 0; c < package.numberOfCategoryList(); ++c) {
     const ZTMenuTemplateCategory *category = package.categoryAtIndex(c);
-    appendf(out, "category %d %s pages %d\n", c, quoted(category->name()).c_str(), category->numberOfTemplateList());
+    appendf(out, "category %d %s pages %d\n", c, quoted(category->name()).c_str(),
+            category->numberOfTemplateList());
     for (int t = 0; t < category->numberOfTemplateList(); ++t) {
       const ZTMenuTemplate *page = category->templateAtIndex(t);
-      appendf(out, "  template %d %s elements %d texts %d buttons %d artclips %d\n", t, quoted(page->name()).c_str(),
+      appendf(out, "  template %d %s elements %d texts %d buttons %d artclips %d\n", t,
+              quoted(page->name()).c_str(),
               page->countOfTextList() + page->countOfButtonList() + page->countOfArtclipsList(),
               page->countOfTextList(), page->countOfButtonList(), page->countOfArtclipsList());
       out += templateText(*page, "    ");
@@ -92,7 +96,8 @@ int probePackage(const std::vector<std::string> &args) {
     for (int i = 0; i < mgr->numberOfPackageList(); ++i) {
       ZTMenuTemplatePackage *p = mgr->packageAtIndex(i);
       int pages = 0;
-      for (int c = 0; c < p->numberOfCategoryList(); ++c) pages += p->categoryAtIndex(c)->numberOfTemplateList();
+      for (int c = 0; c < p->numberOfCategoryList(); ++c)
+        pages += p->categoryAtIndex(c)->numberOfTemplateList();
       std::printf("%s\tcategories %d\ttemplates %d\t%s\n", p->name(), p->numberOfCategoryList(), pages,
                   p->folderPath());
     }

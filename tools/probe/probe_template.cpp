@@ -28,7 +28,8 @@ std::string rectText(ZTMenuRect r) {
 
 std::string colorText(ZTMenuRGBA c) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%g %g %g %g", double(c.red), double(c.green), double(c.blue), double(c.alpha));
+  std::snprintf(buf, sizeof buf, "%g %g %g %g", double(c.red), double(c.green), double(c.blue),
+                double(c.alpha));
   return buf;
 }
 
@@ -59,15 +60,15 @@ std::string infoText(const ZTMenuTextInfo *info) {
   const auto plain = ZTMenuTextInfoTools::stringWithTextInfo(info);
   char size[32];
   std::snprintf(size, sizeof size, "%d", info->fontSize());
-  return "label " + quoted(plain ? plain->c_str() : info->textString()) + " font " + quoted(info->fontName()) +
-         " size " + size + " color " + colorText(info->textColor());
+  return "label " + quoted(plain ? plain->c_str() : info->textString()) + " font " +
+         quoted(info->fontName()) + " size " + size + " color " + colorText(info->textColor());
 }
 
 void printButton(std::string &out, const char *what, const ZTMenuTemplate &page, const ZTMenuButton *b) {
-  appendf(out, "%s type %d style %d frame %s display %s resID %s target %d action %d targetIndex %d %s\n", what,
-              b->buttonType(), b->buttonStyle(), rectText(b->frame()).c_str(),
-              rectText(page.elementDisplayFrame(b)).c_str(), quoted(b->resourceID()).c_str(), b->target(),
-              b->action(), b->targetIndex(), infoText(b->labe()).c_str());
+  appendf(out, "%s type %d style %d frame %s display %s resID %s target %d action %d targetIndex %d %s\n",
+          what, b->buttonType(), b->buttonStyle(), rectText(b->frame()).c_str(),
+          rectText(page.elementDisplayFrame(b)).c_str(), quoted(b->resourceID()).c_str(), b->target(),
+          b->action(), b->targetIndex(), infoText(b->labe()).c_str());
 }
 
 }  // namespace
@@ -81,19 +82,21 @@ std::string templateText(const ZTMenuTemplate &page, const char *indent) {
   appendf(out, "%ssourceType %d\n", in.c_str(), page.sourceType());
   appendf(out, "%sbackgroundID %s\n", in.c_str(), quoted(page.backgroundID()).c_str());
   appendf(out, "%spackageID %s\n", in.c_str(), quoted(page.packageID()).c_str());
-  appendf(out, "%saspect %d (%s)\n", in.c_str(), page.aspect(), page.aspect() == DVDMenuAspect169 ? "16:9" : "4:3");
-  appendf(out, "%suseColorBg %d bgColor %s\n", in.c_str(), page.useColorBg(), colorText(page.bgColor()).c_str());
+  appendf(out, "%saspect %d (%s)\n", in.c_str(), page.aspect(),
+          page.aspect() == DVDMenuAspect169 ? "16:9" : "4:3");
+  appendf(out, "%suseColorBg %d bgColor %s\n", in.c_str(), page.useColorBg(),
+          colorText(page.bgColor()).c_str());
   appendf(out, "%sprevBtnShow %d playBtnShow %d nextBtnShow %d\n", in.c_str(), page.prevBtnShow(),
-              page.playBtnShow(), page.nextBtnShow());
+          page.playBtnShow(), page.nextBtnShow());
   for (int i = 0; i < page.countOfArtclipsList(); ++i) {
     const ZTMenuArtClip *c = page.artclipAtIndex(i);
     appendf(out, "%sartclip %d frame %s resID %s\n", in.c_str(), i, rectText(c->frame()).c_str(),
-                quoted(c->resourceID()).c_str());
+            quoted(c->resourceID()).c_str());
   }
   for (int i = 0; i < page.countOfTextList(); ++i) {
     const ZTMenuText *t = page.textAtIndex(i);
     appendf(out, "%stext %d frame %s %s\n", in.c_str(), i, rectText(t->frame()).c_str(),
-                infoText(t->textInfo()).c_str());
+            infoText(t->textInfo()).c_str());
   }
   for (int i = 0; i < page.countOfButtonList(); ++i) {
     const std::string what = in + "button " + std::to_string(i);

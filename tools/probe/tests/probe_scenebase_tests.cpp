@@ -80,18 +80,18 @@ int runIn(const fs::path &dir, const std::string &program, const QStringList &ar
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-
 // A package made in code: two categories, pages of every element, and items in
 // every manager kind.
 ZTMenuTemplatePackage *buildPackage(const char *name) {
   ZTMenuTemplatePackage *package = ZTMenuPackageMgr::shareObject()->newPackageByName(name);
   const std::string pic = "picture bytes";
   const char *clip = package->artclipResManger()->addIconItemWithData(pic.data(), 13, "Star");
-  const char *bg = package->backgroundResManger()->addBgItem(pic.data(), 5, pic.data(), 13, 1, {0, 0, 0, 1}, "Sky");
-  const char *frame =
-      package->frameButtonResManger()->addButtonItem(pic.data(), 7, nullptr, 0, pic.data(), 3, {10, 10, 80, 60}, "Gold");
-  const char *icons = package->menuButtonResManager()->addMenuButtonItem(pic.data(), 2, pic.data(), 4, pic.data(), 6,
-                                                                         "Arrows");
+  const char *bg =
+      package->backgroundResManger()->addBgItem(pic.data(), 5, pic.data(), 13, 1, {0, 0, 0, 1}, "Sky");
+  const char *frame = package->frameButtonResManger()->addButtonItem(pic.data(), 7, nullptr, 0, pic.data(), 3,
+                                                                     {10, 10, 80, 60}, "Gold");
+  const char *icons = package->menuButtonResManager()->addMenuButtonItem(pic.data(), 2, pic.data(), 4,
+                                                                         pic.data(), 6, "Arrows");
   package->thumbnaiResMgr()->addIconItemWithData(pic.data(), 9, nullptr);
   const std::string clipID = clip, bgID = bg, frameID = frame, iconsID = icons;
   for (const char *categoryName : {"Classic", "Travel"}) {
@@ -236,7 +236,8 @@ TEST(ProbeCompose, WritesEveryTemplateOfTheDefaultPackage) {
     ASSERT_FALSE(image.isNull()) << e.path();
     const bool wide = e.path().string().ends_with("_169.png");
     EXPECT_EQ(image.size(), wide ? QSize(852, 480) : QSize(768, 576)) << e.path();
-    for (QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1), QPoint(image.width() / 2, 2)})
+    for (QPoint p :
+         {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1), QPoint(image.width() / 2, 2)})
       EXPECT_EQ(image.pixelColor(p).alpha(), 255) << e.path();
     ++count;
   }
@@ -244,11 +245,13 @@ TEST(ProbeCompose, WritesEveryTemplateOfTheDefaultPackage) {
   EXPECT_EQ(count % 2, 0);
 
   const std::string thumb = (out / "thumb.png").string();
-  ASSERT_EQ(probe({"compose", DW_DEFAULT_PACKAGE, "--template", "0", "--aspect", "43", "--thumbnail", "--out", thumb})
+  ASSERT_EQ(probe({"compose", DW_DEFAULT_PACKAGE, "--template", "0", "--aspect", "43", "--thumbnail", "--out",
+                   thumb})
                 .exitCode,
             0);
   EXPECT_EQ(QImage(QString::fromStdString(thumb)).size(), QSize(200, 113));
-  const auto bad = probe({"compose", DW_DEFAULT_PACKAGE, "--template", "999", "--aspect", "43", "--out", thumb});
+  const auto bad =
+      probe({"compose", DW_DEFAULT_PACKAGE, "--template", "999", "--aspect", "43", "--out", thumb});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err.rfind("error: ", 0), 0u);
   // Nothing was installed by looking at an archive.
