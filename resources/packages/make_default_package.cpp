@@ -114,9 +114,10 @@ void winterNight(QPainter &p, double w, double h) {
   dots(p, w, h * 0.7, 120, QColor(255, 255, 255, 200), 1, 2.5, 3);
   QPainterPath hills;
   hills.moveTo(0, h);
-  hills.lineTo(0, h * 0.8);
-  hills.quadTo(w * 0.3, h * 0.68, w * 0.55, h * 0.82);
-  hills.quadTo(w * 0.8, h * 0.7, w, h * 0.78);
+  // Low enough that white labels stay on the night sky.
+  hills.lineTo(0, h * 0.93);
+  hills.quadTo(w * 0.3, h * 0.86, w * 0.55, h * 0.94);
+  hills.quadTo(w * 0.8, h * 0.87, w, h * 0.92);
   hills.lineTo(w, h);
   p.fillPath(hills, QColor(235, 240, 255));
 }
