@@ -17,6 +17,15 @@ const Subcommand kSubcommands[] = {
     {"package", "package list|install ARCHIVE [--replace]|export NAME ARCHIVE|dump NAME", probePackage},
     {"compose", "compose PACKAGE_OR_ARCHIVE --template ID|INDEX --aspect 169|43 [--thumbnail] --out FILE.png | --all DIR",
      probeCompose},
+    {"graph",
+     "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay X,Y,H,W,F,PATH]\n"
+     "        [--subtitle PATH,SI] [--deinterlace] [--scale-to WxH] --frame N [--at X,Y]...\n"
+     "                      run frame N through a video filter graph; print size, configured=0|1 and Y values",
+     probeGraph},
+    {"agraph",
+     "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"
+     "                      run the sound through an audio filter graph; print the format and the RMS ratio",
+     probeAudioGraph},
     {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
      probeEstimate},
     {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},
@@ -27,6 +36,8 @@ const Subcommand kSubcommands[] = {
     {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
     {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
+    {"play", "play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]   play offscreen, print the events",
+     probePlay},
 };
 
 int usage() {

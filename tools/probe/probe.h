@@ -10,6 +10,8 @@ using ProbeCommand = int (*)(const std::vector<std::string> &args);
 int probeStorageDump(const std::vector<std::string> &args);
 int probeTemplateDump(const std::vector<std::string> &args);
 int probePackage(const std::vector<std::string> &args);
+int probeGraph(const std::vector<std::string> &args);
+int probeAudioGraph(const std::vector<std::string> &args);
 
 // The application's core services.
 int probeEstimate(const std::vector<std::string> &args);
@@ -25,3 +27,7 @@ int probeWatch(const std::vector<std::string> &args);
 int probeIso(const std::vector<std::string> &args);
 int probeBurn(const std::vector<std::string> &args);
 int probeErase(const std::vector<std::string> &args);
+
+// Player: play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png], offscreen;
+// prints didPlaying, progress positions and didStop.
+int probePlay(const std::vector<std::string> &args);

@@ -1,0 +1,211 @@
+#include "RPDemuxerSource.h"
+#include "RPTimebase.h"
+#include "RPVideoFrameTool.h"
+
+#include "rpcodecs_fixtures.h"
+#include "testsupport.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+namespace {
+
+RPPtr<RPDemuxerSource> openSource(const std::filesystem::path &path) {
+  auto s = rpMake<RPDemuxerSource>(path.string().c_str());
+  EXPECT_EQ(s->openIOSource(true), 0) << path << ": " << s->lastError();
+  return s;
+}
+
+TEST(RPDemuxerSource, DescribesStreams) {
+  auto s = openSource(fixtures::audioVideo());
+  ASSERT_TRUE(s->sourceHasVideo());
+  ASSERT_TRUE(s->sourceHasAudio());
+  const RPVideoDescription *v = s->sourceVideoDescription();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->getWidth(), 320);
+  EXPECT_EQ(v->getHeight(), 240);
+  EXPECT_EQ(v->displayWidth(), 320);
+  EXPECT_EQ(v->sampleAspectRatioNum(), 1);
+  EXPECT_FLOAT_EQ(s->sourceFrameRate(), 25.0f);
+  const RPAudioDescription *a = s->sourceAudioDescription();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->sampleRate(), 48000);
+  EXPECT_EQ(a->channels(), 1);
+  EXPECT_NEAR(double(s->sourceDuration()), 2.0 * RPTimebase, 0.05 * RPTimebase);
+  const RPStreamInfo *info = s->sourceStreamInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->videoStreams, 1);
+  EXPECT_EQ(info->audioStreams, 1);
+  ASSERT_EQ(info->subtitleStreams, 1);
+  EXPECT_EQ(info->subtitles[0].language, "fre");
+  EXPECT_EQ(info->subtitles[0].codecKind, RPSubtitleCodecKind::Text);
+  EXPECT_EQ(s->sourceBufferSrcParameter(RPStreamKindAudio)->videoDescription(), nullptr);
+  EXPECT_EQ(s->sourceBufferSrcParameter(RPStreamKindVideo)->videoDescription()->getWidth(), 320);
+  EXPECT_EQ(s->filePath(), fixtures::audioVideo().string());
+}
+
+TEST(RPDemuxerSource, FramesCarryPtsFromTheStartAndEndWithNull) {
+  auto s = openSource(fixtures::audioVideo());
+  int n = 0;
+  while (RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame()) {
+    EXPECT_EQ(f->ptsInTicks(), int64_t(n) * 40000) << "frame " << n;
+    EXPECT_EQ(f->retainCount(), 1);
+    EXPECT_EQ(f->getVideoDes()->getWidth(), 320);
+    ++n;
+  }
+  EXPECT_EQ(n, 50);
+  EXPECT_TRUE(s->sourceDecodeEnd(RPStreamKindVideo));
+  EXPECT_FALSE(s->sourceDecodeEnd(RPStreamKindAudio));
+  EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
+  // The audio packets read meanwhile were kept: the whole sound is still there.
+  int64_t samples = 0, expectedPts = 0;
+  while (RPPtr<RPAudioFrame> f = s->sourceNextAudioFrame()) {
+    EXPECT_NEAR(double(f->ptsInTicks()), double(expectedPts), 1000.0);  // the container counts milliseconds
+    samples += f->numberOfSamples();
+    expectedPts = samples * RPTimebase / 48000;
+  }
+  EXPECT_EQ(samples, 96000);
+  EXPECT_TRUE(s->sourceDecodeEnd(RPStreamKindAudio));
+}
+
+TEST(RPDemuxerSource, SeeksExactlyForwardAndBack) {
+  for (const std::filesystem::path &file :
+       {fixtures::audioVideo(), fixtures::h264Mp4(), fixtures::h264Ts()}) {
+    SCOPED_TRACE(file.filename().string());
+    auto s = openSource(file);
+    // Frames from the file's start, every 40 ms; the first near 0.
+    RPPtr<RPVideoFrame> first = s->sourceNextVideoFrame();
+    ASSERT_TRUE(first);
+    const int64_t offset = first->ptsInTicks();
+    EXPECT_GE(offset, 0);
+    EXPECT_LT(offset, 40000);
+    struct Case {
+      int64_t target, video;
+    } cases[] = {
+        {1000000, 1000000},  // on a frame
+        {520000, 520000},    // backwards, between key frames
+        {1010000, 1000000},  // inside a frame: that frame
+        {0, 0},
+    };
+    for (const Case &c : cases) {
+      ASSERT_TRUE(s->sourceSeek(c.target + offset));
+      RPPtr<RPVideoFrame> v = s->sourceNextVideoFrame();
+      ASSERT_TRUE(v);
+      EXPECT_NEAR(double(v->ptsInTicks()), double(c.video + offset), 1000.0) << c.target;
+      RPPtr<RPAudioFrame> a = s->sourceNextAudioFrame();
+      ASSERT_TRUE(a);
+      // Audio starts at the sample asked for (within the container's resolution).
+      EXPECT_NEAR(double(a->ptsInTicks()),
+                  double(std::max<int64_t>(c.target + offset, s->sourceStartTime(1))), 1000.0)
+          << c.target;
+    }
+    // Past the end: nothing more, and no failure.
+    s->sourceSeek(10 * RPTimebase);
+    EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
+  }
+}
+
+TEST(RPDemuxerSource, OpensOnlyLocalFiles) {
+  std::filesystem::path dir = fixtures::scratch("names");
+  std::filesystem::path odd = dir / "we'ird:na,me[1].mkv";
+  std::filesystem::copy_file(fixtures::audioVideo(), odd);
+  EXPECT_EQ(rpMake<RPDemuxerSource>(odd.string().c_str())->openIOSource(true), 0);
+  for (std::string path :
+       {std::string("concat:") + odd.string() + "|" + odd.string(), std::string("http://127.0.0.1/x"),
+        std::string("subfile,,start,0,end,0,,:") + odd.string(), (dir / "missing.mkv").string(),
+        std::string()}) {
+    auto s = rpMake<RPDemuxerSource>(path.c_str());
+    EXPECT_LT(s->openIOSource(true), 0) << path;
+    EXPECT_FALSE(s->isOpen());
+    EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
+    EXPECT_FALSE(s->sourceSeek(0));
+    EXPECT_EQ(s->sourceStreamInfo(), nullptr);
+  }
+  std::filesystem::path garbage = dir / "garbage.mp4";
+  dwtest::writeFile(garbage, std::string(5000, '\x17'));
+  EXPECT_LT(rpMake<RPDemuxerSource>(garbage.string().c_str())->openIOSource(true), 0);
+}
+
+TEST(RPDemuxerSource, DamagedFilesEndEarlyWithoutFailing) {
+  std::filesystem::path dir = fixtures::scratch("damaged");
+  const std::string bytes = dwtest::readFile(fixtures::h264Mp4());
+  std::string damaged = bytes;
+  for (size_t i = bytes.size() / 3; i < bytes.size() / 2; i += 97) damaged[i] = char(damaged[i] ^ 0x5a);
+  const std::pair<const char *, std::string> cases[] = {
+      {"half.ts", dwtest::readFile(fixtures::h264Ts()).substr(0, bytes.size() / 2)},
+      {"damaged.mp4", damaged},
+  };
+  for (const auto &[name, content] : cases) {
+    dwtest::writeFile(dir / name, content);
+    auto s = rpMake<RPDemuxerSource>((dir / name).string().c_str());
+    if (s->openIOSource(true) != 0) continue;  // refusing is fine too
+    int frames = 0;
+    while (RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame()) ++frames;
+    while (RPPtr<RPAudioFrame> f = s->sourceNextAudioFrame()) {
+    }
+    EXPECT_LE(frames, 50) << name;
+    s->sourceSeek(RPTimebase / 2);  // may fail on a damaged index; must not crash
+    s->sourceNextVideoFrame();
+  }
+}
+
+TEST(RPDemuxerSource, SkipsTheCoverPicture) {
+  auto s = openSource(fixtures::withCover());
+  EXPECT_EQ(s->sourceStreamInfo()->videoStreams, 1);
+  ASSERT_TRUE(s->sourceHasVideo());
+  EXPECT_EQ(s->sourceVideoDescription()->getWidth(), 320);
+  int n = 0;
+  while (RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame()) {
+    EXPECT_EQ(f->avFrame()->width, 320);
+    ++n;
+  }
+  EXPECT_EQ(n, 25);
+}
+
+TEST(RPVideoFrame, CopiesShareBuffersAndOwnThemselves) {
+  auto s = openSource(fixtures::quadrant());
+  RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame();
+  ASSERT_TRUE(f);
+  RPPtr<RPVideoFrame> c = f->copy();
+  EXPECT_NE(c.get(), f.get());
+  EXPECT_EQ(c->avFrame()->data[0], f->avFrame()->data[0]);
+  f = nullptr;  // the copy keeps the picture alive
+  EXPECT_EQ(fixtures::lumaAt(*c, 10, 10), 81);
+  c->setTimeBase(1, 90000);
+  c->setFramePts(90000);
+  EXPECT_EQ(c->ptsInTicks(), RPTimebase);
+  EXPECT_EQ(c->getVideoDes()->timeBaseDen(), 90000);
+}
+
+TEST(RPVideoFrameTool, ConvertsBetweenFramesAndImages) {
+  auto s = openSource(fixtures::quadrant());
+  RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame();
+  ASSERT_TRUE(f);
+  RPVideoFrameTool tool;
+  QImage image = tool.convertFrameToBitmap(f.get());
+  ASSERT_EQ(image.size(), QSize(720, 480));
+  QColor red = image.pixelColor(10, 10), blue = image.pixelColor(600, 400);
+  EXPECT_GT(red.red(), 240);
+  EXPECT_LT(red.green(), 15);
+  EXPECT_LT(blue.red(), 15);
+  EXPECT_GT(blue.blue(), 240);
+  EXPECT_EQ(tool.convertFrameToBitmap(f.get(), 200, 133).size(), QSize(200, 133));
+
+  QImage page(720, 480, QImage::Format_ARGB32);
+  page.fill(QColor(255, 0, 0));
+  RPPtr<RPVideoFrame> made = tool.convertImageToFrame(page, 0, 1001, 30000);
+  ASSERT_TRUE(made);
+  EXPECT_NEAR(fixtures::lumaAt(*made, 100, 100), 81, 1);
+  EXPECT_EQ(made->getVideoDes()->timeBaseDen(), 30000);
+  EXPECT_EQ(made->getAVFramePts(), 0);
+  EXPECT_EQ(tool.convertImageToFrame(QImage()), nullptr);
+  EXPECT_TRUE(tool.convertFrameToBitmap(nullptr).isNull());
+}
+
+}  // namespace
