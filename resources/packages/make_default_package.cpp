@@ -491,7 +491,7 @@ Layout layout(int kind) {
   }
 }
 
-struct TemplateSpec {
+struct TemplateDesign {
   const char *category;
   const char *name;
   const char *title;
@@ -557,7 +557,7 @@ int main(int argc, char **argv) {
   }
 
   const QColor white(255, 255, 255), gold(240, 210, 110), dark(40, 30, 30);
-  const std::vector<TemplateSpec> specs = {
+  const std::vector<TemplateDesign> designs = {
       {"Classic", "Velvet", "Feature Presentation", velvet, gold, white, 0, 0, 1, {0}},
       {"Classic", "Midnight", "Our Collection", midnight, white, white, 1, 1, 0, {}},
       {"Classic", "Cinema", "Now Showing", cinema, gold, white, 2, 3, 0, {4}},
@@ -571,26 +571,26 @@ int main(int argc, char **argv) {
       {"Occasion", "Birthday", "Happy Birthday", confetti, gold, white, 0, 5, 2, {3, 7}},
       {"Occasion", "Party", "Party Time", stripes, white, white, 2, 4, 2, {9}},
   };
-  for (const TemplateSpec &spec : specs) {
-    ZTMenuTemplateCategory *category = package->categoryByName(spec.category);
-    if (!category) category = package->addCateGoryByName(spec.category);
-    const ZTBytes bg43 = tiff(draw(768, 576, spec.background, true));
-    const ZTBytes bg169 = tiff(draw(852, 480, spec.background, true));
+  for (const TemplateDesign &design : designs) {
+    ZTMenuTemplateCategory *category = package->categoryByName(design.category);
+    if (!category) category = package->addCateGoryByName(design.category);
+    const ZTBytes bg43 = tiff(draw(768, 576, design.background, true));
+    const ZTBytes bg169 = tiff(draw(852, 480, design.background, true));
     const std::string bgID = package->backgroundResManger()->addBgItem(
-        cstr(bg43), len(bg43), cstr(bg169), len(bg169), 0, {0, 0, 0, 1}, spec.name);
+        cstr(bg43), len(bg43), cstr(bg169), len(bg169), 0, {0, 0, 0, 1}, design.name);
     auto page = rpMake<ZTMenuTemplate>();
-    page->setName(spec.name);
+    page->setName(design.name);
     page->setBackgroundID(bgID.c_str());
     page->setAspect(DVDMenuAspect169);
-    const Layout l = layout(spec.layout);
+    const Layout l = layout(design.layout);
     for (size_t i = 0; i < l.buttons.size(); ++i) {
       auto button = rpMake<ZTMenuButton>();
       button->setFrame(l.buttons[i]);
-      button->setResourceID(frameIDs[size_t(spec.frame)].c_str());
+      button->setResourceID(frameIDs[size_t(design.frame)].c_str());
       button->setButtonStyle(ZTMenuButtonStyleFrameLabel);
       button->setTargetIndex(int(i));
       const std::string label = "Title " + std::to_string(i + 1);
-      button->setLabe(richText(label.c_str(), 16, spec.labelColor, true).get());
+      button->setLabe(richText(label.c_str(), 16, design.labelColor, true).get());
       page->addButton(button.get());
     }
     const ZTMenuButtonType types[] = {ZTMenuButtonTypePrevious, ZTMenuButtonTypePlay, ZTMenuButtonTypeNext};
@@ -599,7 +599,7 @@ int main(int argc, char **argv) {
       button->setFrame(l.navigation[size_t(i)]);
       button->setButtonType(types[i]);
       button->setButtonStyle(ZTMenuButtonStyleIcon);
-      button->setResourceID(iconSets[size_t(spec.iconSet)].c_str());
+      button->setResourceID(iconSets[size_t(design.iconSet)].c_str());
       page->setIconButton(button.get());
     }
     page->setPrevBtnShow(true);
@@ -607,23 +607,23 @@ int main(int argc, char **argv) {
     page->setNextBtnShow(true);
     auto title = rpMake<ZTMenuText>();
     title->setFrame({86, 396, 680, 64});
-    title->setTextInfo(richText(spec.title, 34, spec.titleColor, true).get());
+    title->setTextInfo(richText(design.title, 34, design.titleColor, true).get());
     page->addText(title.get());
     const ZTMenuRect clipFrames[] = {{770, 396, 64, 64}, {16, 396, 64, 64}};
-    for (size_t i = 0; i < spec.clips.size() && i < 2; ++i) {
+    for (size_t i = 0; i < design.clips.size() && i < 2; ++i) {
       auto clip = rpMake<ZTMenuArtClip>();
-      clip->setResourceID(clipIDs[size_t(spec.clips[i])].c_str());
+      clip->setResourceID(clipIDs[size_t(design.clips[i])].c_str());
       clip->setFrame(clipFrames[i]);
       page->addArtclip(clip.get());
     }
     if (page->buttonsElementCross()) {
-      std::fprintf(stderr, "error: buttons of %s cross\n", spec.name);
+      std::fprintf(stderr, "error: buttons of %s cross\n", design.name);
       return 1;
     }
     category->addTemplate(page.get());
     page->updateThumbnail();
     if (!page->thumbnailID()) {
-      std::fprintf(stderr, "error: no thumbnail for %s\n", spec.name);
+      std::fprintf(stderr, "error: no thumbnail for %s\n", design.name);
       return 1;
     }
   }
