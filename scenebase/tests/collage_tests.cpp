@@ -141,6 +141,12 @@ TEST(Composition, ButtonImageAndLabelLayout) {
   EXPECT_EQ(buttonLabelFrame(source, {200, 200, 100, 100}), (ZTMenuRect{200, 200, 100, 50}));
   EXPECT_EQ(buttonImageFrame(QImage(), {0, 0, 100, 100}).height, 20);
   EXPECT_EQ(buttonImageFrame(solid(10, 100, Qt::red), {0, 0, 100, 100}).height, 100);
+  // A label sized to its text, leaving at least 23 for the picture.
+  const ZTMenuRichText word = ZTMenuRichText::plain("Label");
+  const float natural = float(naturalTextSize(word).height());
+  EXPECT_FLOAT_EQ(buttonLabelFramet(QImage(), word, {0, 0, 300, 100}).height, natural);
+  EXPECT_FLOAT_EQ(buttonLabelFramet(QImage(), word, {0, 0, 300, 30}).height, 7);
+  EXPECT_GT(buttonLabelFramet(QImage(), word, {0, 0, 5, 200}).height, natural);  // wraps
   const QImage image = compose(*page, DVDMenuAspect169);
   // Top-down the button spans 180..280: image 180..230, label below.
   EXPECT_TRUE(isColor(at(image, 250, 182), Qt::green));
