@@ -185,9 +185,9 @@ void ZTMenuTemplate::removeButtonAtIndex(int index) {
 
 void ZTMenuTemplate::removeButtonWithRange(int location, int length) {
   if (length < 1) return;
-  for (long long i = (long long)location + length - 1; i >= location; --i) {
-    if (i >= 0 && i <= INT32_MAX) removeAt(buttons_, int(i));
-  }
+  // Only indexes that exist are visited, however long the range.
+  const long long last = std::min<long long>((long long)location + length - 1, (long long)buttons_.size() - 1);
+  for (long long i = last; i >= std::max(location, 0); --i) removeAt(buttons_, int(i));
 }
 
 int ZTMenuTemplate::indexOfButtonList(const ZTMenuButton *button) const {

@@ -425,7 +425,9 @@ TEST(MenuTemplate, ListsAndNavigationButtons) {
   EXPECT_EQ(page->buttonAtIndex(0), held[0]);
   EXPECT_EQ(page->buttonAtIndex(1), held[3]);
   EXPECT_EQ(page->buttonAtIndex(2), held[4]);
-  page->removeButtonWithRange(2, 10);
+  page->removeButtonWithRange(-5, 2);
+  EXPECT_EQ(page->countOfButtonList(), 3);
+  page->removeButtonWithRange(2, INT32_MAX);  // returns at once
   EXPECT_EQ(page->countOfButtonList(), 2);
 
   // Out of range: none, and removals do nothing.
