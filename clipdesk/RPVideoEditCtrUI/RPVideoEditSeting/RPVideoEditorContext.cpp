@@ -193,4 +193,8 @@ void RPVideoEditorContext::initWithCoder(KeyedUnarchiver &coder) {
   itemsCreated_ = true;
 }
 
+// The graphs are not built yet: frames pass unedited.
+RPPtr<RPVideoFrame> RPVideoEditorContext::graghVideoFrameWith(RPPtr<RPVideoFrame> frame) { return frame; }
+RPPtr<RPAudioFrame> RPVideoEditorContext::graghAudioFrameWith(RPPtr<RPAudioFrame> frame) { return frame; }
+
 }  // namespace clipdesk

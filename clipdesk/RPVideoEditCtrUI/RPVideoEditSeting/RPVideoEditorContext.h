@@ -2,7 +2,9 @@
 
 #include "KeyedArchivable.h"
 #include "RPCriticalSection.h"
+#include "RPAudioFrame.h"
 #include "RPObject.h"
+#include "RPVideoFrame.h"
 #include "RPVideoSettingType.h"
 #include "RPVideoSettingsCut.h"
 #include "RPVideoSettingsItem.h"
@@ -89,6 +91,13 @@ class DW_EXPORT RPVideoEditorContext : public QObject,
   void copyWaterMarkFrom(RPVideoEditorContext *source);
   // The same for the item class archived under className.
   void copyItemFrom(RPVideoEditorContext *source, std::string_view className);
+
+  // The edited frames, on player and transcoder threads. The run takes over
+  // the caller's reference to the input; the result may be the very input
+  // object when no stage has filters, and is null only for a null input or a
+  // frame a graph holds back.
+  RPPtr<RPVideoFrame> graghVideoFrameWith(RPPtr<RPVideoFrame> frame);
+  RPPtr<RPAudioFrame> graghAudioFrameWith(RPPtr<RPAudioFrame> frame);
 
   // The items' changes: rebuilds the graph the change concerns and answers
   // whether it was configured (or is not built yet).
