@@ -1,5 +1,8 @@
 #include "ZTDiscTipMode.h"
 
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
 #include <cmath>
 #include <limits>
 
@@ -101,6 +104,24 @@ void ZTDiscTipMode::readArchiveValues(const std::function<int32_t(const QString 
   setBitRateLevel(readInt32(QStringLiteral("bitRateLevel")));
   setDvdDisc(readInt32(QStringLiteral("dvdDisc")));
   setSoureTime(readInt32(QStringLiteral("soureTime")));
+}
+
+double ZTDiscTipMode::usableBitRate() const {
+  if (bitRateLevel_ < ZTBitRateAuto || bitRateLevel_ > ZTBitRate5M) return kRateFactor * kFixedHighRate;
+  return bitRate();
+}
+
+double ZTDiscTipMode::usableBitRateOf(const ZTDiscTipMode *tipMode) {
+  return tipMode ? tipMode->usableBitRate() : kRateFactor * kFixedHighRate;
+}
+
+void ZTDiscTipMode::encodeWithCoder(KeyedArchiver &coder) const {
+  for (const auto &[key, value] : archiveValues()) coder.encodeInt32(value, key.toUtf8().constData());
+}
+
+void ZTDiscTipMode::initWithCoder(KeyedUnarchiver &coder) {
+  readArchiveValues(
+      [&](const QString &key) { return int32_t(coder.decodeInt32ForKey(key.toUtf8().constData())); });
 }
 
 }  // namespace discwright

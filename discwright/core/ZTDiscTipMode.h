@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RPObject.h"
+#include "KeyedArchivable.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ namespace discwright {
 // estimated size, the text the titles step shows and the fill level. A new
 // estimate holds zeros. Derived values are computed when asked; their change
 // signals follow the inputs they depend on.
-class ZTDiscTipMode : public QObject, public RPObject {
+class ZTDiscTipMode : public QObject, public KeyedArchivable {
   Q_OBJECT
   Q_PROPERTY(qint64 bitRateLevel READ bitRateLevel WRITE setBitRateLevel NOTIFY bitRateLevelChanged)
   Q_PROPERTY(qint64 dvdDisc READ dvdDisc WRITE setDvdDisc NOTIFY dvdDiscChanged)
@@ -54,6 +54,16 @@ class ZTDiscTipMode : public QObject, public RPObject {
   // Reads the three keys through readInt32 (absent keys answer 0) and sets them
   // through the setters, so observers are told.
   void readArchiveValues(const std::function<int32_t(const QString &key)> &readInt32);
+
+  // The encoder's rate for a burn: the estimate's, or the 8 Mbit level's when
+  // the level is outside the table (whose rate of 0 no encoder can use).
+  double usableBitRate() const;
+  // The same for a project that may have no estimate.
+  static double usableBitRateOf(const ZTDiscTipMode *tipMode);
+
+  const char *archiveClassName() const override { return "ZTDiscTipMode"; }
+  void encodeWithCoder(KeyedArchiver &coder) const override;
+  void initWithCoder(KeyedUnarchiver &coder) override;
 
  signals:
   void bitRateLevelChanged();

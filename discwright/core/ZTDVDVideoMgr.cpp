@@ -1,0 +1,84 @@
+#include "ZTDVDVideoMgr.h"
+
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+#include "ZTProjectRead.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace discwright {
+
+ZTDVDVideoMgr::ZTDVDVideoMgr() {
+  ZTDVDRegisterArchiveClasses();
+  dvdVideo_ = ZTDVDVideo::init();
+}
+
+ZTDVDVideoMgr &ZTDVDVideoMgr::sharedInstance() {
+  static ZTDVDVideoMgr holder;  // made once, safely, on first use
+  return holder;
+}
+
+ZTDVDVideo *ZTDVDVideoMgr::dvdVideo() {
+  if (!dvdVideo_) dvdVideo_ = ZTDVDVideo::init();
+  return dvdVideo_.get();
+}
+
+RPPtr<ZTDVDVideo> ZTDVDVideoMgr::projectWithData(const QByteArray &bytes, QString *error) {
+  ZTDVDRegisterArchiveClasses();
+  ZTProjectReadErrors reasons;
+  QString archiveError;
+  RPPtr<KeyedArchivable> root = KeyedUnarchiver::unarchiveObjectWithData(bytes, &archiveError);
+  auto video = RPPtr<ZTDVDVideo>(dynamic_cast<ZTDVDVideo *>(root.get()));
+  QString why;
+  if (!root)
+    why = archiveError.isEmpty() ? u"not a project file"_s : archiveError;
+  else if (!video)
+    why = QStringLiteral("the file's root is a %1, not a project")
+              .arg(QString::fromUtf8(root->archiveClassName()));
+  else if (!video->isUsable())
+    why = reasons.errors().isEmpty() ? u"the project does not read"_s : reasons.errors().join(u"; "_s);
+  if (why.isEmpty()) return video;
+  if (error) *error = why;
+  return nullptr;
+}
+
+bool ZTDVDVideoMgr::openProjectFile(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    lastError_ = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  if (file.size() > KeyedUnarchiver::maxArchiveSize) {
+    lastError_ = QStringLiteral("%1 is too large for a project file").arg(path);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  QString error;
+  RPPtr<ZTDVDVideo> video = projectWithData(bytes, &error);
+  if (!video) {
+    // The project that is open stays, and so does the path Save writes to.
+    lastError_ = QStringLiteral("%1: %2").arg(path, error);
+    return false;
+  }
+  dvdVideo_ = video;
+  projectPath_ = path;
+  if (video->titleSet()->countOfTitles() == 0) {
+    lastError_ = QStringLiteral("%1: the project holds no titles").arg(path);
+    return false;
+  }
+  lastError_.clear();
+  return true;
+}
+
+bool ZTDVDVideoMgr::saveProjectFile(const QString &path) {
+  projectPath_ = path;
+  if (!KeyedArchiver::archiveRootObjectToFile(dvdVideo(), path)) {
+    lastError_ = QStringLiteral("cannot write %1").arg(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace discwright

@@ -1,0 +1,52 @@
+#include "ZTVolumeItem.h"
+
+#include "KeyedArchiveClassRegistry.h"
+
+#include <cstring>
+
+#if __has_include("RPVideoSettingsVolume.h")
+#include "RPVideoSettingsVolume.h"
+#define ZT_HAVE_VOLUME_ITEM 1
+#endif
+
+namespace discwright::ZTVolumeItem {
+
+namespace {
+constexpr const char *kClassName = "RPVideoSettingsVolume";
+}
+
+RPPtr<clipdesk::RPVideoSettingsItem> newItem() {
+  RPPtr<KeyedArchivable> bare = KeyedArchiveClassRegistry::makeBareObject(kClassName);
+  auto *item = dynamic_cast<clipdesk::RPVideoSettingsItem *>(bare.get());
+  return item ? item->newPlainItem() : nullptr;
+}
+
+#ifdef ZT_HAVE_VOLUME_ITEM
+
+bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item) {
+  return dynamic_cast<const clipdesk::RPVideoSettingsVolume *>(item) != nullptr;
+}
+void setDuration(clipdesk::RPVideoSettingsItem *item, int64_t ticks) {
+  if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setDuration(ticks);
+}
+void setEnableFadeIn(clipdesk::RPVideoSettingsItem *item, bool on) {
+  if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setEnableFadeIn(on);
+}
+void setEnableFadeOut(clipdesk::RPVideoSettingsItem *item, bool on) {
+  if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setEnableFadeOut(on);
+}
+
+#else
+
+// The edit model has no volume item yet: none is ever made, so there is
+// nothing to set.
+bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item) {
+  return item && std::strcmp(item->archiveClassName(), kClassName) == 0;
+}
+void setDuration(clipdesk::RPVideoSettingsItem *, int64_t) {}
+void setEnableFadeIn(clipdesk::RPVideoSettingsItem *, bool) {}
+void setEnableFadeOut(clipdesk::RPVideoSettingsItem *, bool) {}
+
+#endif
+
+}  // namespace discwright::ZTVolumeItem
