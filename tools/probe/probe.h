@@ -32,3 +32,7 @@ int probeErase(const std::vector<std::string> &args);
 // Player: play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png], offscreen;
 // prints didPlaying, progress positions and didStop.
 int probePlay(const std::vector<std::string> &args);
+
+// Project files: new (titles on a package's template), dump (settings, titles,
+// pages with their buttons), set KEY VALUE (the disc settings).
+int probeProject(const std::vector<std::string> &args);
