@@ -27,6 +27,23 @@ QString pathArgument(const char *path) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> ZTMenuTemplateArchiveManager::entriesOfArchive(const char *file) {
+  if (!file) return std::nullopt;
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(RPToolPath("unzip", "/usr/bin/unzip"), {"-Z1", pathArgument(file)});
+  if (!process.waitForStarted(-1)) return std::nullopt;
+  process.waitForFinished(-1);
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+  std::vector<std::string> names;
+  const QByteArray out = process.readAllStandardOutput();
+  for (const QByteArray &line : out.split('\n')) {
+    if (!line.isEmpty()) names.push_back(line.toStdString());
+  }
+  return names;
+}
+
 bool ZTMenuTemplateArchiveManager::archiveFolderToFile(const char *folder, const char *file) {
   if (!folder || !file) return false;
   return runTool(RPToolPath("zip", "/usr/bin/zip"),

@@ -185,6 +185,8 @@ QImage defaultSampleThumbail() { return builtinPicture("pic_defaultSampleThumbna
 ZTBytes dataWithImage(const QImage &image) {
   if (image.isNull()) return {};
   QByteArray bytes;
+  // Uncompressed TIFF is about the pixel bytes; one allocation instead of many.
+  bytes.reserve(qsizetype(image.sizeInBytes()) + 4096);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "tiff");

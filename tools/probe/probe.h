@@ -8,6 +8,8 @@
 using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
+int probeTemplateDump(const std::vector<std::string> &args);
+int probePackage(const std::vector<std::string> &args);
 int probeGraph(const std::vector<std::string> &args);
 int probeAudioGraph(const std::vector<std::string> &args);
 
@@ -15,6 +17,7 @@ int probeAudioGraph(const std::vector<std::string> &args);
 int probeEstimate(const std::vector<std::string> &args);
 int probeCountry(const std::vector<std::string> &args);
 int probeText(const std::vector<std::string> &args);
+int probeCompose(const std::vector<std::string> &args);
 
 // Disc library: drives, media INDEX, watch --seconds N, iso FOLDER IMAGE NAME LOG,
 // burn IMAGE DEVICE LOG, erase DEVICE. Each prints the message codes it receives.
