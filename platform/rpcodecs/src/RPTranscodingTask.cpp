@@ -243,6 +243,9 @@ int RPTranscodingTask::Impl::open() {
   c->framerate = av_inv_q(frameDuration);
   c->gop_size = preset->gopSize();
   c->max_b_frames = preset->maxBFrames();
+  // B-pictures at the quantiser of their neighbours: at DVD rates the usual
+  // coarser B quantiser costs more picture quality than the bits it saves.
+  c->b_quant_factor = 1.0f;
   c->bit_rate = preset->effectiveVideoBitRate();
   c->rc_max_rate = preset->maxVideoBitRate();
   c->rc_min_rate = 0;
