@@ -108,7 +108,7 @@ std::vector<double> frameErrors(const fs::path &output, const fs::path &source, 
       run({"ffmpeg", "-nostdin", "-v", "error", "-i", output.string(), "-i", source.string(), "-lavfi",
            "[0:v]setpts=PTS-STARTPTS" + later + "[m];[1:v]scale=720:480,setpts=PTS-STARTPTS" + earlier +
                "[r];[m][r]psnr=stats_file=" + stats.string(),
-           "-f", "null", "-"});
+           "-an", "-f", "null", "-"});
   std::vector<double> mse;
   if (r.status != 0) return mse;
   std::ifstream in(stats);
