@@ -14,6 +14,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -471,4 +472,52 @@ TEST(Transcoding, StartFailuresReturnNegativeAndReportNothing) {
   EXPECT_EQ(reports->started, 0);
   EXPECT_TRUE(reports->codes.empty());
   EXPECT_FALSE(fs::exists(dir / "b.mpg"));
+}
+
+TEST(Transcoding, NextTaskStartsInsideTheCompletionAndTasksMayGoThere) {
+  // The title converter's pattern: each completion starts and waits for the
+  // next task on the finished task's thread, and drops its own last reference
+  // to the finished task from there.
+  struct Chain : RPTranscodingTaskDelegate {
+    std::vector<fs::path> outs;
+    size_t next = 0;
+    std::vector<int> codes;
+    std::vector<std::thread::id> threads;
+    RPPtr<RPTranscodingTask> current;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+
+    void startNext() {
+      auto source = rpMake<PictureSource>(320, 240, range(0, 9), 1, 25, false);
+      auto dest = rpMake<RPTranscodingDestination>(outs[next].c_str(), preset(1).get(), source.get());
+      auto task = rpMake<RPTranscodingTask>(source.get(), dest.get());
+      task->setDelegate(this);
+      ++next;
+      current = task;
+      ASSERT_EQ(task->startTranscoding(), 0);
+      task->waitUtilExit();  // returns at once when called on that task's own thread
+    }
+    void taskStarted() override { threads.push_back(std::this_thread::get_id()); }
+    void taskCompleted(int code) override {
+      codes.push_back(code);
+      current = nullptr;  // the last reference: the task goes while its thread reports
+      if (code == 0 && next < outs.size()) return startNext();
+      std::lock_guard l(m);
+      done = true;
+      cv.notify_all();
+    }
+  };
+  auto chain = rpMake<Chain>();
+  const fs::path dir = dwtest::makeTempDir("chain");
+  chain->outs = {dir / "Title_00.mpg", dir / "Title_01.mpg", dir / "Title_02.mpg"};
+  chain->startNext();
+  {
+    std::unique_lock l(chain->m);
+    ASSERT_TRUE(chain->cv.wait_for(l, std::chrono::seconds(60), [&] { return chain->done; }));
+  }
+  EXPECT_EQ(chain->codes, (std::vector<int>{0, 0, 0}));
+  ASSERT_EQ(chain->threads.size(), 3u);
+  EXPECT_NE(chain->threads[0], chain->threads[1]);
+  for (const auto &p : chain->outs) EXPECT_EQ(countFrames(p), 12) << p;
 }
