@@ -332,13 +332,16 @@ TEST(Transcoding, WideTitleWithSoundBecomesNTSCWidescreenThatDvdauthorTakes) {
   // buffer complaints.
   const fs::path dir = dwtest::makeTempDir("author");
   const fs::path doc = dir / "dvd.xml";
-  dwtest::writeFile(doc, "<dvdauthor format=\"ntsc\"><vmgm><menus><pgc><vob file=\"" +
-                             (fs::path(DW_EMPTY_MENU_DIR) / "empty_ntsc_ac3.mpg").string() +
-                             "\"/></pgc></menus></vmgm><titleset><titles><pgc><vob file=\"" + out.string() +
-                             "\"/></pgc></titles></titleset></dvdauthor>");
+  const std::string empty = (fs::path(DW_EMPTY_MENU_DIR) / "empty_ntsc_ac3.mpg").string();
+  const std::string video = "<video format=\"ntsc\" aspect=\"16:9\"/><audio format=\"ac3\" lang=\"en\"/>";
+  dwtest::writeFile(
+      doc, "<dvdauthor format=\"ntsc\"><vmgm><menus>" + video + "<pgc><vob file=\"" + empty +
+               "\"/></pgc></menus></vmgm><titleset><menus>" + video + "<pgc entry=\"root\"><vob file=\"" +
+               empty + "\"/><pre>jump vmgm menu;</pre></pgc></menus><titles>" + video + "<pgc><vob file=\"" +
+               out.string() + "\"/></pgc></titles></titleset></dvdauthor>");
   dwtest::CommandResult r = dwtest::run({"dvdauthor", "-o", (dir / "DVD").string(), "-x", doc.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("unknown mpeg2 aspect"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("aspect"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("ERR:"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "DVD" / "VIDEO_TS" / "VTS_01_1.VOB"));
 }
