@@ -13,6 +13,7 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
+    {"archive-dump", "archive-dump FILE   print a keyed archive as a tree", probeArchiveDump},
     {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines", probeTemplateDump},
     {"package", "package list|install ARCHIVE [--replace]|export NAME ARCHIVE|dump NAME", probePackage},
     {"compose", "compose PACKAGE_OR_ARCHIVE --template ID|INDEX --aspect 169|43 [--thumbnail] --out FILE.png | --all DIR",

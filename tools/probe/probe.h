@@ -8,6 +8,7 @@
 using ProbeCommand = int (*)(const std::vector<std::string> &args);
 
 int probeStorageDump(const std::vector<std::string> &args);
+int probeArchiveDump(const std::vector<std::string> &args);
 int probeTemplateDump(const std::vector<std::string> &args);
 int probePackage(const std::vector<std::string> &args);
 int probeGraph(const std::vector<std::string> &args);

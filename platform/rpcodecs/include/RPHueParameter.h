@@ -12,6 +12,7 @@ class RPHueParameter : public RPFilterParameter {
   float hue() const { return h_; }
   float saturation() const { return s_; }
   float brightness() const { return b_; }
+  float reserved() const { return reserved_; }
   bool appendTo(RPFilterChain &chain) const override;
 
  private:
