@@ -3,6 +3,7 @@
 #include "RPDemuxerSource.h"
 #include "RPObject.h"
 #include "RPPlayerDataSource.h"
+#include "RPTranscodingSource.h"
 #include "ZTPlaySourceDelegate.h"
 
 #include <shared_mutex>
@@ -17,7 +18,7 @@ namespace discwright {
 // points back. A strong reference both ways would keep both alive for ever,
 // so the owner detaches itself when it goes, after which every request
 // answers as at the end of the media. Detaching waits for requests in flight.
-class ZTPlaySource : public RPObject, public RPVideoPlayerDataSource {
+class ZTPlaySource : public RPTranscodingSource, public RPVideoPlayerDataSource {
  public:
   explicit ZTPlaySource(ZTPlaySourceDelegate *delegate);
   ~ZTPlaySource() override;
@@ -29,21 +30,21 @@ class ZTPlaySource : public RPObject, public RPVideoPlayerDataSource {
   void detachDelegate();
 
   // Transcoding-source operations.
-  virtual bool sourceSeek(int64_t ticks);
-  virtual RPPtr<RPAudioFrame> sourceNextAudioFrame();
-  virtual RPPtr<RPVideoFrame> sourceNextVideoFrame();
-  virtual int64_t sourceDuration();
-  virtual const RPStreamInfo *sourceStreamInfo() { return nullptr; }
-  virtual void sourceSetCaching(bool) {}
-  virtual RPPtr<RPBufferSrcParameter> sourceBufferSrcParameter(int kind);
-  virtual const RPAudioDescription *sourceAudioDescription();
-  virtual const RPVideoDescription *sourceVideoDescription();
-  virtual bool sourceHasVideo();
-  virtual bool sourceHasAudio();
-  virtual bool sourceDecodeEnd(int kind);
+  bool sourceSeek(int64_t ticks) override;
+  RPPtr<RPAudioFrame> sourceNextAudioFrame() override;
+  RPPtr<RPVideoFrame> sourceNextVideoFrame() override;
+  int64_t sourceDuration() override;
+  const RPStreamInfo *sourceStreamInfo() override { return nullptr; }
+  void sourceSetCaching(bool) override {}
+  RPPtr<RPBufferSrcParameter> sourceBufferSrcParameter(int kind) override;
+  const RPAudioDescription *sourceAudioDescription() override;
+  const RPVideoDescription *sourceVideoDescription() override;
+  bool sourceHasVideo() override;
+  bool sourceHasAudio() override;
+  bool sourceDecodeEnd(int kind) override;
   // Fixed: consumers time frames by their stamps and time bases.
-  virtual float sourceFrameRate() { return 1.0f; }
-  virtual int64_t sourceStartTime(int kind);
+  float sourceFrameRate() override { return 1.0f; }
+  int64_t sourceStartTime(int kind) override;
 
   // Player data-source operations.
   const RPAudioDescription *audioFormat() override;

@@ -33,6 +33,10 @@ int probeErase(const std::vector<std::string> &args);
 // prints didPlaying, progress positions and didStop.
 int probePlay(const std::vector<std::string> &args);
 
+// Converter: transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS]
+// [--stop-after SECONDS] [--presets FILE]; prints progress, the end code and the output.
+int probeTranscode(const std::vector<std::string> &args);
+
 // Project files: new (titles on a package's template), dump (settings, titles,
 // pages with their buttons), set KEY VALUE (the disc settings).
 int probeProject(const std::vector<std::string> &args);
