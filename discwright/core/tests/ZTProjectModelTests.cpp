@@ -1,6 +1,9 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "RPFormatDescriptionMgr.h"
 #include "RPTimebase.h"
+#include "RPTranscodingDestination.h"
+#include "RPTranscodingTask.h"
 #include "ZTDVDVideoMgr.h"
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateCategory.h"
@@ -463,6 +466,38 @@ TEST_F(ProjectModel, SourceVideoFramesComeThroughThePlaySource) {
   EXPECT_EQ(kept->nextVideoFrame(nullptr), 1);
   EXPECT_EQ(kept->seek(0), 1);
   EXPECT_TRUE(kept->sourceSeek(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A menu page with its music, prepared as the converter does, through a real
+// transcoding task into a DVD program stream.
+TEST_F(ProjectModel, MenuPageTranscodesToDVDVideo) {
+  auto presets = RPFormatDescriptionMgr::readFromFile(DW_DVD_FORMAT_PATH);
+  ASSERT_TRUE(presets);
+  RPFormatDescription *format =
+      presets->getRootCategory()->getDecriptionCategoryWith(0)->getDescriptionWith(2);
+  ASSERT_NE(format, nullptr);
+  format->getVideoDes()->setFormat(RPVideoFormatDVD);
+  auto page = instanceWith(templateWithButtons(3));
+  page->setAudioPath(QString::fromStdString(media().tune.string()));
+  page->seek(0);
+  page->setTimeBaseDen(format->getVideoDes()->timeBaseDen(), format->getVideoDes()->timeBaseNum());
+  page->setTempWidth(720, 576);
+  const fs::path out = dwtest::makeTempDir("menu") / "DVD_Menu_00.mpg";
+  auto destination = rpMake<RPTranscodingDestination>(out.c_str(), format, page->mediaSoure());
+  auto task = rpMake<RPTranscodingTask>(page->mediaSoure(), destination.get());
+  ASSERT_GE(task->startTranscoding(), 0) << task->lastError();
+  task->waitUtilExit();
+  EXPECT_EQ(task->lastError(), "");
+  const auto probe = dwtest::run({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height",
+                                  "-show_entries", "format=duration", "-of", "csv=p=0", out.string()});
+  EXPECT_NE(probe.out.find("mpeg2video,720,576"), std::string::npos) << probe.out;
+  EXPECT_NE(probe.out.find("ac3"), std::string::npos) << probe.out;
+  const double seconds = std::stod(probe.out.substr(probe.out.rfind('\n', probe.out.size() - 2) + 1));
+  EXPECT_NEAR(seconds, 2.0, 0.2);
 }
 
 }  // namespace
