@@ -13,8 +13,12 @@
 namespace discwright {
 namespace {
 
-QString format(const ZTDVDAuthorInput &in) { return in.tvStandard == 0 ? "ntsc" : "pal"; }
-QString aspect(const ZTDVDAuthorInput &in) { return in.aspectRatio == 0 ? "16:9" : "4:3"; }
+QString format(const ZTDVDAuthorInput &in) {
+  return in.tvStandard == 0 ? "ntsc" : "pal";
+}
+QString aspect(const ZTDVDAuthorInput &in) {
+  return in.aspectRatio == 0 ? "16:9" : "4:3";
+}
 
 void videoElement(QXmlStreamWriter &xml, const ZTDVDAuthorInput &in, bool withResolution) {
   xml.writeEmptyElement("video");
@@ -48,11 +52,15 @@ void menuPgc(QXmlStreamWriter &xml, const ZTDVDAuthorInput &in, size_t i, int fi
   for (const auto &b : page.buttons) {
     QString command;
     switch (b.type) {
-      case scenebase::ZTMenuButtonTypeTitle: command = QString(" jump title %1; ").arg(firstTitle + k++); break;
+      case scenebase::ZTMenuButtonTypeTitle:
+        command = QString(" jump title %1; ").arg(firstTitle + k++);
+        break;
       case scenebase::ZTMenuButtonTypePrevious:
         command = QString(" jump menu %1; ").arg(i == 0 ? 1 : int(i));
         break;
-      case scenebase::ZTMenuButtonTypePlay: command = QString(" jump title %1; ").arg(firstTitle); break;
+      case scenebase::ZTMenuButtonTypePlay:
+        command = QString(" jump title %1; ").arg(firstTitle);
+        break;
       case scenebase::ZTMenuButtonTypeNext:
         command = QString(" jump menu %1; ").arg(std::min(int(i) + 2, pages));
         break;
@@ -89,12 +97,21 @@ void titlePgc(QXmlStreamWriter &xml, const ZTDVDAuthorInput &in, size_t a) {
   const int number = int(a) + 1;
   QString post;
   switch (in.playBackMode) {
-    case 0: post = last ? " call menu; " : QString(" jump title %1; ").arg(number + 1); break;
+    case 0:
+      post = last ? " call menu; " : QString(" jump title %1; ").arg(number + 1);
+      break;
     case 1:
-    case 3: post = " call menu; "; break;
-    case 2: post = last ? " jump title 1; " : QString(" jump title %1; ").arg(number + 1); break;
-    case 4: post = QString(" jump title %1; ").arg(number); break;
-    default: break;
+    case 3:
+      post = " call menu; ";
+      break;
+    case 2:
+      post = last ? " jump title 1; " : QString(" jump title %1; ").arg(number + 1);
+      break;
+    case 4:
+      post = QString(" jump title %1; ").arg(number);
+      break;
+    default:
+      break;
   }
   if (!post.isEmpty()) xml.writeTextElement("post", post);
   xml.writeEndElement();
@@ -102,7 +119,9 @@ void titlePgc(QXmlStreamWriter &xml, const ZTDVDAuthorInput &in, size_t a) {
 
 }  // namespace
 
-QString ZTDVDAuthor::authorXmlFilePath() { return QString::fromStdString(RPTemporaryPath("dvd_author.xml")); }
+QString ZTDVDAuthor::authorXmlFilePath() {
+  return QString::fromStdString(RPTemporaryPath("dvd_author.xml"));
+}
 
 std::vector<double> ZTDVDAuthor::chapterStarts(std::vector<int64_t> markSeconds, int64_t trimStartTicks,
                                                int64_t titleLengthTicks) {

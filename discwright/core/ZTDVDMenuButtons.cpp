@@ -21,8 +21,8 @@ ZTDVDHotButton hotButton(const scenebase::ZTMenuTemplate &page, const scenebase:
   const int height = ZTDVDMenuHeight(tvStandard);
   ZTMenuRect r = ZTMenuTemplate::convertRectToHotspot(page.elementDisplayFrame(button), aspect, system);
   r.y = float(height) - r.y - r.height;  // the model is y-up, the video y-down
-  ZTDVDHotButton hot{ZTMenuButtonTypeTitle, edge(r.x, 0, 720), edge(r.y, 0, height), edge(r.x + r.width, 0, 720),
-                     edge(r.y + r.height, 0, height)};
+  ZTDVDHotButton hot{ZTMenuButtonTypeTitle, edge(r.x, 0, 720), edge(r.y, 0, height),
+                     edge(r.x + r.width, 0, 720), edge(r.y + r.height, 0, height)};
   hot.y0 &= ~1;
   if (hot.y1 % 2) hot.y1 = hot.y1 + 1 <= height ? hot.y1 + 1 : hot.y1 - 1;
   if (hot.x1 < hot.x0) hot.x1 = hot.x0;
@@ -32,7 +32,9 @@ ZTDVDHotButton hotButton(const scenebase::ZTMenuTemplate &page, const scenebase:
 
 }  // namespace
 
-int ZTDVDMenuHeight(int tvStandard) { return tvStandard == 0 ? 480 : 576; }
+int ZTDVDMenuHeight(int tvStandard) {
+  return tvStandard == 0 ? 480 : 576;
+}
 
 std::vector<ZTDVDHotButton> ZTDVDMenuButtons(const scenebase::ZTMenuTemplate &page, int aspectRatio,
                                              int tvStandard) {

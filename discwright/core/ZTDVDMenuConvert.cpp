@@ -12,9 +12,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
 
 namespace discwright {
 
@@ -49,19 +49,22 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
     return false;
   };
   const QFileInfo folder(path);
-  if (path.isEmpty() || folder.isRelative()) return fail(QStringLiteral("the output folder is not an absolute path"));
+  if (path.isEmpty() || folder.isRelative())
+    return fail(QStringLiteral("the output folder is not an absolute path"));
   if (folder.isSymLink()) return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
   if (!folder.exists()) return true;
   if (!folder.isDir()) return fail(QStringLiteral("the output path is not a folder: ") + path);
   const QDir dir(path);
   QStringList files;  // checked first, removed only when everything is a DVD file
-  const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const auto entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QFileInfo &entry : entries) {
     const QString name = entry.fileName();
     if (entry.isSymLink() || !entry.isDir() || (name != "VIDEO_TS" && name != "AUDIO_TS"))
       return fail(QStringLiteral("the output folder holds other files: ") + entry.filePath());
     const auto inner =
-        QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(entry.filePath())
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &file : inner) {
       if (file.isSymLink() || !file.isFile() || !isDvdFileName(file.fileName()))
         return fail(QStringLiteral("the output folder holds other files: ") + file.filePath());
@@ -84,7 +87,8 @@ void ZTDVDMenuConvert::log(const QString &line) {
 // Appends a tool's output whole, through one descriptor of its own.
 static void appendToLog(const QString &logPath, const QByteArray &text) {
   if (logPath.isEmpty() || text.isEmpty()) return;
-  const int fd = ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
+  const int fd =
+      ::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
   if (fd < 0) return;
   const char *p = text.constData();
   qsizetype left = text.size();
@@ -107,16 +111,20 @@ void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
   auto call = [this, d, percent] { d->menuConvertProcessAtPercent(this, percent); };
-  if (auto *app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
-  else call();
+  if (auto *app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+  else
+    call();
 }
 
 void ZTDVDMenuConvert::sendDelegateCompleteCode(int code) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
   auto call = [this, d, code] { d->menuConvertEnd(this, code); };
-  if (auto *app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
-  else call();
+  if (auto *app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+  else
+    call();
 }
 
 // What spumux and dvdauthor accept without a word but make a broken disc of:
@@ -175,8 +183,8 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   spuSavePathArr_.clear();
 
   const int pages = job_.hasMenu ? int(job_.pageButtons.size()) : 0;
-  if ((job_.hasMenu && menuPathArr_.size() != pages) || titlePathArr_.size() != qsizetype(job_.titleChapters.size()) ||
-      titlePathArr_.isEmpty()) {
+  if ((job_.hasMenu && menuPathArr_.size() != pages) ||
+      titlePathArr_.size() != qsizetype(job_.titleChapters.size()) || titlePathArr_.isEmpty()) {
     log(QStringLiteral("the converted files do not match the project's pages and titles"));
     sendDelegateCompleteCode(ZTMenuConvertEndCodeFailed);
     return;
@@ -233,7 +241,8 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   process.waitForFinished(-1);
   const QByteArray out = process.readAllStandardOutput();
   appendToLog(logPath_, out);
-  const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
+  const bool ok =
+      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
   std::printf(ok ? "Task succeeded.\n" : "Task failed.\n");
   return ok;
 }

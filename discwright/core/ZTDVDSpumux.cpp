@@ -16,7 +16,9 @@
 namespace discwright {
 namespace {
 
-QString temporaryPath(const char *name) { return QString::fromStdString(RPTemporaryPath(name)); }
+QString temporaryPath(const char *name) {
+  return QString::fromStdString(RPTemporaryPath(name));
+}
 
 // The libpng part, kept free of objects with destructors: a libpng error
 // returns here through longjmp.
@@ -34,8 +36,8 @@ bool writePalettePng(FILE *file, int width, int height, const uint8_t *const *ro
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[2] = {{0, 0, 0}, {255, 0, 0}};
   png_set_PLTE(png, info, palette, 2);
   png_byte alpha[2] = {0, 128};  // entry 0 fully transparent, entry 1 half
@@ -49,22 +51,28 @@ bool writePalettePng(FILE *file, int width, int height, const uint8_t *const *ro
 
 }  // namespace
 
-QString ZTDVDSpumux::getImgPath() { return temporaryPath("spu_image.png"); }
-QString ZTDVDSpumux::getHighlightImgPath() { return temporaryPath("spu_highlight.png"); }
-QString ZTDVDSpumux::spuXmlFilePath() { return temporaryPath("spumux.xml"); }
+QString ZTDVDSpumux::getImgPath() {
+  return temporaryPath("spu_image.png");
+}
+QString ZTDVDSpumux::getHighlightImgPath() {
+  return temporaryPath("spu_highlight.png");
+}
+QString ZTDVDSpumux::spuXmlFilePath() {
+  return temporaryPath("spumux.xml");
+}
 
 bool ZTDVDSpumux::pointOnButtonBorder(int c, int r, const ZTDVDHotButton &b) {
   const int L = b.x0, T = b.y0, R = b.x1, B = b.y1;
   const bool rows = T <= r && r < B;
-  if (L <= c && c < L + 2 && rows) return true;                    // left, 2 columns
-  if (R - 3 <= c && c < R && rows) return true;                    // right, 3 columns
+  if (L <= c && c < L + 2 && rows) return true;                     // left, 2 columns
+  if (R - 3 <= c && c < R && rows) return true;                     // right, 3 columns
   if (L + 2 < c && c < R - 2 && T <= r && r <= T + 2) return true;  // top, 3 rows
   if (L + 2 < c && c < R - 2 && B - 2 <= r && r <= B) return true;  // bottom, 3 rows
   return false;
 }
 
-bool ZTDVDSpumux::generateSpuImage(const QString &path, int height, const std::vector<ZTDVDHotButton> &buttons,
-                                   bool highlight) {
+bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
+                                   const std::vector<ZTDVDHotButton> &buttons, bool highlight) {
   constexpr int width = 720;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   if (highlight) {

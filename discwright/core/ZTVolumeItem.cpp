@@ -26,8 +26,23 @@ RPPtr<clipdesk::RPVideoSettingsItem> newItem() {
 bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item) {
   return dynamic_cast<const clipdesk::RPVideoSettingsVolume *>(item) != nullptr;
 }
+// The length's setter and getter carry their unit in the name in one version
+// of the item and not in another.
 void setDuration(clipdesk::RPVideoSettingsItem *item, int64_t ticks) {
-  if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setDuration(ticks);
+  auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item);
+  if (!v) return;
+  if constexpr (requires { v->setDurationTicks(ticks); })
+    v->setDurationTicks(ticks);
+  else
+    v->setDuration(ticks);
+}
+int64_t duration(const clipdesk::RPVideoSettingsItem *item) {
+  auto *v = dynamic_cast<const clipdesk::RPVideoSettingsVolume *>(item);
+  if (!v) return 0;
+  if constexpr (requires { v->durationTicks(); })
+    return v->durationTicks();
+  else
+    return v->duration();
 }
 void setEnableFadeIn(clipdesk::RPVideoSettingsItem *item, bool on) {
   if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setEnableFadeIn(on);
@@ -44,6 +59,9 @@ bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item) {
   return item && std::strcmp(item->archiveClassName(), kClassName) == 0;
 }
 void setDuration(clipdesk::RPVideoSettingsItem *, int64_t) {}
+int64_t duration(const clipdesk::RPVideoSettingsItem *) {
+  return 0;
+}
 void setEnableFadeIn(clipdesk::RPVideoSettingsItem *, bool) {}
 void setEnableFadeOut(clipdesk::RPVideoSettingsItem *, bool) {}
 

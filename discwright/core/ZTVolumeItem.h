@@ -18,6 +18,8 @@ namespace ZTVolumeItem {
 RPPtr<clipdesk::RPVideoSettingsItem> newItem();
 bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item);
 void setDuration(clipdesk::RPVideoSettingsItem *item, int64_t ticks);
+// The stream length the item holds, in ticks; 0 without the item class.
+int64_t duration(const clipdesk::RPVideoSettingsItem *item);
 void setEnableFadeIn(clipdesk::RPVideoSettingsItem *item, bool on);
 void setEnableFadeOut(clipdesk::RPVideoSettingsItem *item, bool on);
 

@@ -8,6 +8,7 @@
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateCategory.h"
 #include "ZTMenuTemplatePackage.h"
+#include "ZTVolumeItem.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -498,6 +499,44 @@ TEST_F(ProjectModel, MenuPageTranscodesToDVDVideo) {
   EXPECT_NE(probe.out.find("ac3"), std::string::npos) << probe.out;
   const double seconds = std::stod(probe.out.substr(probe.out.rfind('\n', probe.out.size() - 2) + 1));
   EXPECT_NEAR(seconds, 2.0, 0.2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectModel, ReopenedVolumeItemsKnowTheirStreamLength) {
+  auto item = ZTVolumeItem::newItem();
+  if (!item) GTEST_SKIP() << "the edit model has no volume item";
+  auto video = ZTDVDVideo::init();
+  auto title = ZTDVDTitle::initWith(media().copy("volume.mp4"));
+  ASSERT_TRUE(title);
+  title->vob()->editorContext()->addSettingItem(item);
+  video->titleSet()->addTitlesObject(title);
+  video->titleSet()->setUpMenusWith(instanceWith(templateWithButtons(3)));
+  video->titleSet()->menus()[0]->setAudioPath(QString::fromStdString(media().tune.string()));
+  auto bytes = KeyedArchiver::archivedDataWithRootObject(video.get());
+  ASSERT_TRUE(bytes);
+  QString error;
+  auto back = ZTDVDVideoMgr::projectWithData(*bytes, &error);
+  ASSERT_TRUE(back) << error.toStdString();
+
+  auto vob = back->titleSet()->objectInTitlesAtIndex(0)->vob();
+  int found = 0;
+  for (const auto &i : vob->editorContext()->videoItemArr())
+    if (ZTVolumeItem::isVolumeItem(i.get())) {
+      EXPECT_EQ(ZTVolumeItem::duration(i.get()), vob->demuxerSource()->sourceDuration());
+      ++found;
+    }
+  EXPECT_EQ(found, 1);
+
+  // The page keeps its stored volume item and gives it the music's length.
+  ZTMenuInstance *page = back->titleSet()->menus()[0].get();
+  auto stored = page->vob();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(page->getMenuTime(), 2);
+  EXPECT_EQ(page->vob(), stored);
+  EXPECT_EQ(ZTVolumeItem::duration(stored.get()), page->mediaLength());
 }
 
 }  // namespace
