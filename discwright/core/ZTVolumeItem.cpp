@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#if __has_include("RPVideoSettingsVolume.h")
+// Set by the build when the edit model has its volume item.
+#ifdef ZT_HAVE_VOLUME_ITEM
 #include "RPVideoSettingsVolume.h"
-#define ZT_HAVE_VOLUME_ITEM 1
 #endif
 
 namespace discwright::ZTVolumeItem {
@@ -28,21 +28,27 @@ bool isVolumeItem(const clipdesk::RPVideoSettingsItem *item) {
 }
 // The length's setter and getter carry their unit in the name in one version
 // of the item and not in another.
-void setDuration(clipdesk::RPVideoSettingsItem *item, int64_t ticks) {
-  auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item);
-  if (!v) return;
+template <typename V>
+void setLength(V *v, int64_t ticks) {
   if constexpr (requires { v->setDurationTicks(ticks); })
     v->setDurationTicks(ticks);
   else
     v->setDuration(ticks);
 }
-int64_t duration(const clipdesk::RPVideoSettingsItem *item) {
-  auto *v = dynamic_cast<const clipdesk::RPVideoSettingsVolume *>(item);
-  if (!v) return 0;
+template <typename V>
+int64_t lengthOf(const V *v) {
   if constexpr (requires { v->durationTicks(); })
     return v->durationTicks();
   else
     return v->duration();
+}
+
+void setDuration(clipdesk::RPVideoSettingsItem *item, int64_t ticks) {
+  if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) setLength(v, ticks);
+}
+int64_t duration(const clipdesk::RPVideoSettingsItem *item) {
+  auto *v = dynamic_cast<const clipdesk::RPVideoSettingsVolume *>(item);
+  return v ? lengthOf(v) : 0;
 }
 void setEnableFadeIn(clipdesk::RPVideoSettingsItem *item, bool on) {
   if (auto *v = dynamic_cast<clipdesk::RPVideoSettingsVolume *>(item)) v->setEnableFadeIn(on);

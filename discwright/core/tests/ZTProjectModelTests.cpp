@@ -1,9 +1,11 @@
+#include "KeyedArchiveClassRegistry.h"
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "RPFormatDescriptionMgr.h"
 #include "RPTimebase.h"
 #include "RPTranscodingDestination.h"
 #include "RPTranscodingTask.h"
+#include "RPVideoFrameTool.h"
 #include "ZTDVDVideoMgr.h"
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateCategory.h"
@@ -13,6 +15,7 @@
 
 #include <QFile>
 #include <QThreadPool>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -537,6 +540,50 @@ TEST_F(ProjectModel, ReopenedVolumeItemsKnowTheirStreamLength) {
   EXPECT_EQ(page->getMenuTime(), 2);
   EXPECT_EQ(page->vob(), stored);
   EXPECT_EQ(ZTVolumeItem::duration(stored.get()), page->mediaLength());
+}
+
+}  // namespace
+
+namespace {
+
+// The edit context's crop reaches the frames the play source hands out. The
+// item is reached by its archive name and its properties.
+TEST_F(ProjectModel, SourceVideoFramesCarryTheCrop) {
+  RPPtr<KeyedArchivable> bare = KeyedArchiveClassRegistry::makeBareObject("RPVideoSettingCrop");
+  auto *crop = dynamic_cast<clipdesk::RPVideoSettingsItem *>(bare.get());
+  if (!crop) GTEST_SKIP() << "the edit model has no crop item";
+  auto vob = ZTDVDVob::initWith(media().copy("cropped.mp4"));
+  ASSERT_TRUE(vob);
+  for (const auto &[name, value] :
+       std::vector<std::pair<const char *, QVariant>>{{"sizeWidth", qint64(320)},
+                                                      {"sizeHeight", qint64(240)},
+                                                      {"pixRatio", 1.0f},
+                                                      {"frameLeft", qint64(16)},
+                                                      {"frameTop", qint64(8)},
+                                                      {"frameWidth", qint64(160)},
+                                                      {"frameHeight", qint64(120)},
+                                                      {"enableCrop", true}})
+    ASSERT_TRUE(crop->setProperty(name, value)) << name;
+  vob->editorContext()->addSettingItem(RPPtr<clipdesk::RPVideoSettingsItem>(crop));
+  auto plain = ZTDVDVob::initWith(media().copy("cropped.mp4"));
+  auto frame = vob->mediaSoure()->sourceNextVideoFrame();
+  auto unedited = plain->mediaSoure()->sourceNextVideoFrame();
+  ASSERT_TRUE(frame && unedited);
+  // The cut-out is scaled back to the picture's size: same size, other pixels.
+  EXPECT_EQ(frame->getVideoDes()->getWidth(), 320);
+  RPVideoFrameTool tool;
+  const QImage edited = tool.convertFrameToBitmap(frame.get());
+  const QImage original = tool.convertFrameToBitmap(unedited.get());
+  ASSERT_EQ(edited.size(), original.size());
+  EXPECT_NE(edited, original);
+  // The crop's top-left corner (16, 8) is now the picture's top-left corner,
+  // magnified two times.
+  const QImage expected = original.copy(16, 8, 160, 120).scaled(320, 240);
+  EXPECT_LT(std::abs(qGray(edited.pixel(100, 100)) - qGray(expected.pixel(100, 100))), 40);
+  RPPtr<RPVideoFrame> played;
+  ASSERT_EQ(vob->mediaSoure()->nextVideoFrame(&played), 0);
+  EXPECT_NE(tool.convertFrameToBitmap(played.get()),
+            tool.convertFrameToBitmap(plain->mediaSoure()->sourceNextVideoFrame().get()));
 }
 
 }  // namespace
