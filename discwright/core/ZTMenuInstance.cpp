@@ -63,12 +63,12 @@ void ZTMenuInstance::setTempWidth(int width, int height) {
 }
 
 QString ZTMenuInstance::audioPath() const {
-  RPCriticalSectionLocker locker(const_cast<RPCriticalSection &>(audioCritical_));
+  RPCriticalSectionLocker locker(audioCritical_);
   return audioPath_;
 }
 
 RPPtr<clipdesk::RPVideoSettingsItem> ZTMenuInstance::vob() const {
-  RPCriticalSectionLocker locker(const_cast<RPCriticalSection &>(audioCritical_));
+  RPCriticalSectionLocker locker(audioCritical_);
   return vob_;
 }
 

@@ -99,7 +99,7 @@ class ZTMenuInstance : public KeyedArchivable,
   RPPtr<RPVideoFrame> videoFrame_;
   uint64_t framePts_ = 0;
   RPPtr<RPFilterGraph> audioGragh_;
-  RPCriticalSection audioCritical_;
+  mutable RPCriticalSection audioCritical_;
   RPCriticalSection videoCritical_;
   int tempWidth_ = 0;
   int tempheight_ = 0;

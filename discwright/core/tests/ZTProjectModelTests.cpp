@@ -21,6 +21,10 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
+extern "C" {
+#include <libavutil/frame.h>
+}
 #include <filesystem>
 #include <functional>
 
@@ -518,6 +522,7 @@ TEST_F(ProjectModel, ReopenedVolumeItemsKnowTheirStreamLength) {
   video->titleSet()->addTitlesObject(title);
   video->titleSet()->setUpMenusWith(instanceWith(templateWithButtons(3)));
   video->titleSet()->menus()[0]->setAudioPath(QString::fromStdString(media().tune.string()));
+  ASSERT_TRUE(video->titleSet()->menus()[0]->vob()->setProperty("volumeValue", 50.0f));
   auto bytes = KeyedArchiver::archivedDataWithRootObject(video.get());
   ASSERT_TRUE(bytes);
   QString error;
@@ -540,6 +545,19 @@ TEST_F(ProjectModel, ReopenedVolumeItemsKnowTheirStreamLength) {
   EXPECT_EQ(page->getMenuTime(), 2);
   EXPECT_EQ(page->vob(), stored);
   EXPECT_EQ(ZTVolumeItem::duration(stored.get()), page->mediaLength());
+
+  // The stored volume applies from the first music frame on.
+  auto loud = instanceWith(templateWithButtons(3));
+  loud->setAudioPath(QString::fromStdString(media().tune.string()));
+  loud->seekTo(0);
+  page->seekTo(0);
+  auto quiet = page->mediaSoure()->sourceNextAudioFrame();
+  auto full = loud->mediaSoure()->sourceNextAudioFrame();
+  ASSERT_TRUE(quiet && full);
+  ASSERT_EQ(quiet->numberOfSamples(), full->numberOfSamples());
+  // Past the tune's silent first samples, a sine loud enough to differ.
+  ASSERT_GE(quiet->numberOfSamples(), 128);
+  EXPECT_NE(std::memcmp(quiet->avFrame()->data[0] + 64, full->avFrame()->data[0] + 64, 64), 0);
 }
 
 }  // namespace
