@@ -116,7 +116,8 @@ TEST(RPVideoSettingCrop, SettersKeepTheRectangleInsideAndReport) {
        600,
        400},
       {"height mirrors width", [](auto &c) { c.setFrameHeight(240); }, {7}, 0, 0, 360, 240},
-      {"reset", [](auto &c) {
+      {"reset",
+       [](auto &c) {
          c.setCropRatio(9);
          c.setFrameWidth(100);
          c.setFrameLeft(20);
@@ -134,8 +135,9 @@ TEST(RPVideoSettingCrop, SettersKeepTheRectangleInsideAndReport) {
     crop->setDelegate(&rec);
     c.steps(*crop);
     EXPECT_EQ(rec.codes, c.codes) << c.name;
-    EXPECT_EQ((std::vector<int64_t>{crop->frameLeft(), crop->frameTop(), crop->frameWidth(), crop->frameHeight()}),
-              (std::vector<int64_t>{c.left, c.top, c.width, c.height}))
+    EXPECT_EQ(
+        (std::vector<int64_t>{crop->frameLeft(), crop->frameTop(), crop->frameWidth(), crop->frameHeight()}),
+        (std::vector<int64_t>{c.left, c.top, c.width, c.height}))
         << c.name;
   }
 }
@@ -148,7 +150,8 @@ TEST(RPVideoSettingCrop, FilterTakesStoredPixelsAndNeverDividesByZero) {
   auto params = crop->filterArr();
   ASSERT_EQ(params.size(), 1u);
   auto *p = static_cast<RPCropParameter *>(params[0]);
-  EXPECT_EQ((std::vector<int>{p->x(), p->y(), p->height(), p->width()}), (std::vector<int>{200, 347, 133, 400}));
+  EXPECT_EQ((std::vector<int>{p->x(), p->y(), p->height(), p->width()}),
+            (std::vector<int>{200, 347, 133, 400}));
   crop->setPixRatio(0.0f);
   EXPECT_EQ(crop->filterArr()[0], p) << "updated in place";
   EXPECT_EQ(crop->pixRatio(), 1.0f);
@@ -187,9 +190,9 @@ TEST(RPVideoSettingCrop, NilIsIgnoredAndBothSidesAreAnnounced) {
   crop->setEnableCrop(true);
   auto back = roundTrip(crop.get());
   ASSERT_TRUE(back);
-  EXPECT_EQ(keysOf(crop.get()), (std::vector<std::string>{"frameLeft", "frameTop", "frameWidth", "frameHeight",
-                                                          "sizeStr", "sizeWidth", "sizeHeight", "enableCrop",
-                                                          "cropRatio", "pixRatio"}));
+  EXPECT_EQ(keysOf(crop.get()),
+            (std::vector<std::string>{"frameLeft", "frameTop", "frameWidth", "frameHeight", "sizeStr",
+                                      "sizeWidth", "sizeHeight", "enableCrop", "cropRatio", "pixRatio"}));
   EXPECT_EQ(back->sizeStr(), "720x480");
   EXPECT_TRUE(back->enableCrop());
   auto *a = static_cast<RPCropParameter *>(crop->filterArr()[0]);
@@ -259,8 +262,9 @@ TEST(RPVideoSettingEffect, DeinterlacingSurvivesARoundTrip) {
   auto fx = RPVideoSettingEffect::init();
   fx->setDeinterlace(true);
   fx->setContrast(-5000000000);
-  EXPECT_EQ(keysOf(fx.get()), (std::vector<std::string>{"contrast", "brightness", "saturation", "hue", "sharp",
-                                                        "vignette", "vibrance", "deinterlace", "coreImageType"}));
+  EXPECT_EQ(keysOf(fx.get()),
+            (std::vector<std::string>{"contrast", "brightness", "saturation", "hue", "sharp", "vignette",
+                                      "vibrance", "deinterlace", "coreImageType"}));
   auto context = rpMake<RPVideoEditorContext>();
   context->addSettingItem(fx);
   context->videoNeedUpdateGraph(true, RPVideoSettingType::Deinterlace);  // as the setter did
@@ -295,7 +299,8 @@ TEST(RPVideoSettingWartMark, OverlayArgumentsCodesAndArchive) {
   auto params = mark->filterArr();
   ASSERT_EQ(params.size(), 1u);
   auto *o = static_cast<RPOverlayParameter *>(params[0]);
-  EXPECT_EQ((std::vector<int>{o->x(), o->y(), o->height(), o->width()}), (std::vector<int>{100, 200, 30, 138}));
+  EXPECT_EQ((std::vector<int>{o->x(), o->y(), o->height(), o->width()}),
+            (std::vector<int>{100, 200, 30, 138}));
   EXPECT_FLOAT_EQ(o->factor(), 0.5f);
   EXPECT_EQ(o->path(), text.toStdString());
   EXPECT_EQ(mark->waterMarkImg().width(), 8);
@@ -311,9 +316,10 @@ TEST(RPVideoSettingWartMark, OverlayArgumentsCodesAndArchive) {
   EXPECT_EQ((std::vector<int64_t>{mark->imagex(), mark->imagey(), mark->imageWidth(), mark->imageHeight()}),
             (std::vector<int64_t>{10, 20, 100, 50}));
 
-  EXPECT_EQ(keysOf(mark.get()),
-            (std::vector<std::string>{"imagex", "imagey", "imageWidth", "imageHeight", "transparency", "imagePath",
-                                      "textString", "imageWaterMark", "enableWaterMark", "textImagePath"}));
+  EXPECT_EQ(
+      keysOf(mark.get()),
+      (std::vector<std::string>{"imagex", "imagey", "imageWidth", "imageHeight", "transparency", "imagePath",
+                                "textString", "imageWaterMark", "enableWaterMark", "textImagePath"}));
   auto back = roundTrip(mark.get());
   ASSERT_TRUE(back);
   EXPECT_FALSE(back->enableWaterMark()) << "never read back";
@@ -339,7 +345,8 @@ TEST(RPVideoSettingRatota, SizesCodesAndFreshParameters) {
   auto rot = RPVideoSettingRatota::init();
   rot->setWidth(1920);
   rot->setHeight(1080);
-  for (const Case &c : {Case{90, 1080, 1920}, Case{180, 1920, 1080}, Case{270, 1080, 1920}, Case{45, 2202, 1920}}) {
+  for (const Case &c :
+       {Case{90, 1080, 1920}, Case{180, 1920, 1080}, Case{270, 1080, 1920}, Case{45, 2202, 1920}}) {
     rot->setDegress(c.degrees);
     auto params = rot->filterArr();
     ASSERT_EQ(params.size(), 1u);
@@ -358,7 +365,8 @@ TEST(RPVideoSettingRatota, SizesCodesAndFreshParameters) {
   rot->setVFlip(true);
   rot->setHFlip(true);
   rot->setWidth(5);
-  EXPECT_EQ(types(rot->filterArr()), (std::vector<int>{RPFilterParameterTypeFlipV, RPFilterParameterTypeFlipH}));
+  EXPECT_EQ(types(rot->filterArr()),
+            (std::vector<int>{RPFilterParameterTypeFlipV, RPFilterParameterTypeFlipH}));
   rot->resetRatota();
   EXPECT_EQ(rec.codes, (std::vector<int>{3, 6, 5, 3, 6, 5}));
   EXPECT_TRUE(rot->filterArr().empty());
@@ -405,8 +413,9 @@ TEST(RPVideoSettingsSubtitle, PathsStreamsAndWhatCanBeDrawn) {
   EXPECT_EQ(sub->subTitlePath(), noSubTitleStr);
   EXPECT_EQ(rec.codes, (std::vector<int>{2, 2, 2, 2, 2, 2, 2}));
 
-  EXPECT_EQ(keysOf(sub.get()), (std::vector<std::string>{"subTitlePath", "selectSubtitleArr", "embeddedSubtitleArr",
-                                                         "embeddedSubTitleIdx", "sourePath"}));
+  EXPECT_EQ(keysOf(sub.get()),
+            (std::vector<std::string>{"subTitlePath", "selectSubtitleArr", "embeddedSubtitleArr",
+                                      "embeddedSubTitleIdx", "sourePath"}));
   auto back = roundTrip(sub.get());
   ASSERT_TRUE(back);
   ASSERT_TRUE(back->subTitleArr());
@@ -436,7 +445,8 @@ TEST(RPVideoSettingsVolume, ParametersCodesAndTheFadeOutStart) {
   ASSERT_EQ(params.size(), 2u);
   auto *out = static_cast<RPAudioFadeFilterParameter *>(params[0]);
   auto *in = static_cast<RPAudioFadeFilterParameter *>(params[1]);
-  EXPECT_EQ((std::vector<int64_t>{out->type(), out->length(), out->start()}), (std::vector<int64_t>{19, 101, 899}));
+  EXPECT_EQ((std::vector<int64_t>{out->type(), out->length(), out->start()}),
+            (std::vector<int64_t>{19, 101, 899}));
   EXPECT_EQ((std::vector<int64_t>{in->type(), in->length(), in->start()}), (std::vector<int64_t>{18, 51, 0}));
 
   for (auto [gain, expect] : {std::pair<float, int>{150.0f, 150}, {99.9f, 99}, {NAN, 0}}) {

@@ -193,9 +193,14 @@ TEST(EditPipeline, EmbeddedStreamNIsTheNthSubtitleStream) {
   dwtest::writeFile(one, "1\n00:00:00,000 --> 00:00:05,000\nFIRST STREAM\n");
   dwtest::writeFile(two, "1\n00:00:00,000 --> 00:00:05,000\nWWWW MMMM WWWW\n");
   const auto video = dir / "two-subs.mkv";
-  auto r = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "color=gray:s=320x240:r=25:d=1", "-i", one.string(), "-i", two.string(), "-map", "0:v",
-                        "-map", "1:s", "-map", "2:s", "-c:v", "ffv1", "-c:s", "srt", video.string()});
+  auto r = dwtest::run({"ffmpeg",     "-nostdin",   "-v",
+                        "error",      "-y",         "-f",
+                        "lavfi",      "-i",         "color=gray:s=320x240:r=25:d=1",
+                        "-i",         one.string(), "-i",
+                        two.string(), "-map",       "0:v",
+                        "-map",       "1:s",        "-map",
+                        "2:s",        "-c:v",       "ffv1",
+                        "-c:s",       "srt",        video.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   auto run = [&](std::function<void(RPVideoSettingsSubtitle &)> choose) {

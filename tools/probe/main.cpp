@@ -14,14 +14,19 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"storage-dump", "storage-dump FILE   print the section tree of a keyed storage file", probeStorageDump},
     {"archive-dump", "archive-dump FILE   print a keyed archive as a tree", probeArchiveDump},
-    {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines", probeTemplateDump},
+    {"template-dump", "template-dump FILE  print a stored page (ZTMenuTemplate_0) as readable lines",
+     probeTemplateDump},
     {"package", "package list|install ARCHIVE [--replace]|export NAME ARCHIVE|dump NAME", probePackage},
-    {"compose", "compose PACKAGE_OR_ARCHIVE --template ID|INDEX --aspect 169|43 [--thumbnail] --out FILE.png | --all DIR",
+    {"compose",
+     "compose PACKAGE_OR_ARCHIVE --template ID|INDEX --aspect 169|43 [--thumbnail] --out FILE.png | --all "
+     "DIR",
      probeCompose},
     {"graph",
-     "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay X,Y,H,W,F,PATH]\n"
+     "graph --in FILE [--crop X,Y,H,W] [--rotate DEG,W,H] [--flip h|v] [--eq B,C,S] [--overlay "
+     "X,Y,H,W,F,PATH]\n"
      "        [--subtitle PATH,SI] [--deinterlace] [--scale-to WxH] --frame N [--at X,Y]...\n"
-     "                      run frame N through a video filter graph; print size, configured=0|1 and Y values",
+     "                      run frame N through a video filter graph; print size, configured=0|1 and Y "
+     "values",
      probeGraph},
     {"agraph",
      "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"

@@ -58,8 +58,8 @@ void addToHash(QCryptographicHash &hash, const AVFrame *f) {
     const bool chroma = (plane == 1 || plane == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
     const int rows = chroma ? AV_CEIL_RSHIFT(f->height, d->log2_chroma_h) : f->height;
     for (int row = 0; row < rows; ++row)
-      hash.addData(QByteArrayView(reinterpret_cast<const char *>(f->data[plane] + ptrdiff_t(row) * f->linesize[plane]),
-                                  bytes));
+      hash.addData(QByteArrayView(
+          reinterpret_cast<const char *>(f->data[plane] + ptrdiff_t(row) * f->linesize[plane]), bytes));
   }
 }
 
@@ -127,8 +127,8 @@ int probeRun(const std::vector<std::string> &args) {
     ++produced;
     const AVFrame *f = frame->avFrame();
     if (md5) addToHash(hash, f);
-    std::string line = "frame=" + std::to_string(i) + " size=" + std::to_string(f->width) + "x" +
-                       std::to_string(f->height);
+    std::string line =
+        "frame=" + std::to_string(i) + " size=" + std::to_string(f->width) + "x" + std::to_string(f->height);
     std::vector<std::pair<int, int>> at = points;
     if (at.empty())
       at = {{f->width / 4, f->height / 4},

@@ -5,9 +5,9 @@
 #include "RPVideoSettingRatota.h"
 #include "RPVideoSettingWartMark.h"
 #include "RPVideoSettingsCut.h"
+#include "RPVideoSettingsItem.h"
 #include "RPVideoSettingsSubtitle.h"
 #include "RPVideoSettingsVolume.h"
-#include "RPVideoSettingsItem.h"
 #include "chapterModel.h"
 
 #include <mutex>

@@ -20,7 +20,8 @@ class DW_EXPORT RPVideoSettingCrop : public RPVideoSettingsItem {
   Q_PROPERTY(qint64 frameLeft READ frameLeft WRITE setFrameLeft RESET ignoreNil NOTIFY frameLeftChanged)
   Q_PROPERTY(qint64 frameTop READ frameTop WRITE setFrameTop RESET ignoreNil NOTIFY frameTopChanged)
   Q_PROPERTY(qint64 frameWidth READ frameWidth WRITE setFrameWidth RESET ignoreNil NOTIFY frameWidthChanged)
-  Q_PROPERTY(qint64 frameHeight READ frameHeight WRITE setFrameHeight RESET ignoreNil NOTIFY frameHeightChanged)
+  Q_PROPERTY(
+      qint64 frameHeight READ frameHeight WRITE setFrameHeight RESET ignoreNil NOTIFY frameHeightChanged)
   Q_PROPERTY(int cropRatio READ cropRatio WRITE setCropRatio RESET ignoreNil NOTIFY cropRatioChanged)
   Q_PROPERTY(bool enableCrop READ enableCrop WRITE setEnableCrop RESET ignoreNil NOTIFY enableCropChanged)
   Q_PROPERTY(float pixRatio READ pixRatio WRITE setPixRatio RESET ignoreNil NOTIFY pixRatioChanged)

@@ -8,8 +8,8 @@
 #include "RPHueParameter.h"
 #include "RPUnsharpParameter.h"
 #include "RPVibranceParameter.h"
-#include "RPVignetteParameter.h"
 #include "RPVideoSettingMath.h"
+#include "RPVignetteParameter.h"
 
 namespace clipdesk {
 
@@ -184,7 +184,8 @@ std::vector<RPFilterParameter *> RPVideoSettingEffect::filterArr() {
     if (!deinterlacPara_) deinterlacPara_ = rpMake<RPDeinterlaceParameter>();
     out.push_back(deinterlacPara_.get());
   }
-  if (contrast_ != kNeutralContrast || brightness_ != kNeutralBrightness || saturation_ != kNeutralSaturation) {
+  if (contrast_ != kNeutralContrast || brightness_ != kNeutralBrightness ||
+      saturation_ != kNeutralSaturation) {
     const float b = scaled(brightness_, 0.01), c = scaled(contrast_, 0.001), s = scaled(saturation_, 0.01);
     if (!eqPara_)
       eqPara_ = rpMake<RPEqParameter>(b, c, s);

@@ -20,8 +20,8 @@ class DW_EXPORT RPVideoSettingEffect : public RPVideoSettingsItem {
 
  public:
   static constexpr int64_t kNeutralContrast = 1000, kNeutralBrightness = 0, kNeutralSaturation = 100,
-                           kNeutralHue = 100, kNeutralSharp = 1000, kNeutralVignette = 0, kNeutralVibrance = 0,
-                           kNeutralCoreImage = 0;
+                           kNeutralHue = 100, kNeutralSharp = 1000, kNeutralVignette = 0,
+                           kNeutralVibrance = 0, kNeutralCoreImage = 0;
 
   RPVideoSettingEffect();  // the bare object decoding starts from
   ~RPVideoSettingEffect() override;

@@ -43,7 +43,7 @@ void RPVideoSettingWartMark::copySettingsFrom(const RPVideoSettingsItem &source)
   if (auto *other = dynamic_cast<const RPVideoSettingWartMark *>(&source)) copyMarkVob(*other);
 }
 
-#define DW_MARK_GETTER(type, name, field) \
+#define DW_MARK_GETTER(type, name, field)     \
   type RPVideoSettingWartMark::name() const { \
     Lock l(valueLock());                      \
     return field;                             \
@@ -60,10 +60,10 @@ DW_MARK_GETTER(QString, textString, textString_)
 DW_MARK_GETTER(int64_t, imageWaterMark, imageWaterMark_)
 #undef DW_MARK_GETTER
 
-#define DW_MARK_PLAIN(name, type, field) \
+#define DW_MARK_PLAIN(name, type, field)      \
   void RPVideoSettingWartMark::name(type v) { \
-    Lock l(valueLock());                     \
-    field = v;                               \
+    Lock l(valueLock());                      \
+    field = v;                                \
   }
 DW_MARK_PLAIN(setImagex, int64_t, imagex_)
 DW_MARK_PLAIN(setImagey, int64_t, imagey_)

@@ -25,7 +25,7 @@ RPPtr<RPVideoSettingsItem> RPVideoSettingsVolume::newPlainItem() const {
   return init();
 }
 
-#define DW_VOLUME_GETTER(type, name, field) \
+#define DW_VOLUME_GETTER(type, name, field)  \
   type RPVideoSettingsVolume::name() const { \
     Lock l(valueLock());                     \
     return field;                            \

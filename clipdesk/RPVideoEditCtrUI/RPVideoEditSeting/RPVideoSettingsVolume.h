@@ -34,8 +34,8 @@ class DW_EXPORT RPVideoSettingsVolume : public RPVideoSettingsItem {
   // item sets it after creating or decoding it.
   int64_t durationTicks() const;
 
-  void setVolumeValue(float percent);  // code 17
-  void setFadeInValue(int64_t ticks);  // code 18
+  void setVolumeValue(float percent);   // code 17
+  void setFadeInValue(int64_t ticks);   // code 18
   void setFadeOutValue(int64_t ticks);  // code 19
   void setEnableFadeIn(bool on);        // code 18
   void setEnableFadeOut(bool on);       // code 19

@@ -27,8 +27,8 @@ const std::filesystem::path &quadrant() {
   static const std::filesystem::path p = [] {
     auto out = folder() / "quadrant.mkv";
     auto r = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                          "color=red:s=360x240:r=25,pad=720:480:0:0:blue", "-frames:v", "25", "-pix_fmt", "yuv420p",
-                          "-c:v", "ffv1", out.string()});
+                          "color=red:s=360x240:r=25,pad=720:480:0:0:blue", "-frames:v", "25", "-pix_fmt",
+                          "yuv420p", "-c:v", "ffv1", out.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return out;
   }();
@@ -61,8 +61,8 @@ std::string md5(const std::vector<std::string> &lines) {
 TEST(ProbeRun, AnEmptyContextGivesTheSourceFrames) {
   auto empty = rpMake<RPVideoEditorContext>();
   const auto source = probe({"--in", quadrant().string(), "--frames", "25", "--md5"});
-  const auto edited = probe({"--in", quadrant().string(), "--ctx", store(empty.get(), "empty.data"), "--frames",
-                             "25", "--md5"});
+  const auto edited = probe(
+      {"--in", quadrant().string(), "--ctx", store(empty.get(), "empty.data"), "--frames", "25", "--md5"});
   ASSERT_FALSE(md5(source).empty());
   EXPECT_EQ(md5(source), md5(edited));
   EXPECT_NE(std::find(source.begin(), source.end(), "frames=25"), source.end());
@@ -79,8 +79,8 @@ TEST(ProbeRun, CropAndQuarterTurnPlaceTheQuadrant) {
   rot->setHeight(480);
   context->addSettingItem(rot);
   rot->setDegress(90);
-  const auto lines = probe({"--in", quadrant().string(), "--ctx", store(context.get(), "turn.data"), "--frames",
-                            "2", "--at", "300,400", "--at", "300,60", "--at", "100,240"});
+  const auto lines = probe({"--in", quadrant().string(), "--ctx", store(context.get(), "turn.data"),
+                            "--frames", "2", "--at", "300,400", "--at", "300,60", "--at", "100,240"});
   ASSERT_EQ(lines.size(), 3u);
   // Counter-clockwise: the red corner goes to the bottom left of the turned
   // picture, which is shown between bars.
@@ -118,7 +118,8 @@ TEST(ProbeRun, AStoredContextEditsAsItDidBeforeWritingAndReading) {
   vol->setEnableFadeOut(true);
 
   const std::string first = store(context.get(), "first.data");
-  auto back = KeyedUnarchiver::unarchiveObjectOfClassWithFile<RPVideoEditorContext>(QString::fromStdString(first));
+  auto back =
+      KeyedUnarchiver::unarchiveObjectOfClassWithFile<RPVideoEditorContext>(QString::fromStdString(first));
   ASSERT_TRUE(back);
   const std::string second = store(back.get(), "second.data");
   const auto a = probe({"--in", quadrant().string(), "--ctx", first, "--frames", "25", "--md5"});
