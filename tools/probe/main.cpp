@@ -48,6 +48,10 @@ const Subcommand kSubcommands[] = {
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
     {"play", "play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]   play offscreen, print the events",
      probePlay},
+    {"transcode",
+     "transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS] [--stop-after SECONDS]\n"
+     "        [--presets FILE]   convert a file to DVD video; print progress, the end code and the output",
+     probeTranscode},
 };
 
 int usage() {

@@ -35,3 +35,7 @@ int probeErase(const std::vector<std::string> &args);
 // Player: play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png], offscreen;
 // prints didPlaying, progress positions and didStop.
 int probePlay(const std::vector<std::string> &args);
+
+// Converter: transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS]
+// [--stop-after SECONDS] [--presets FILE]; prints progress, the end code and the output.
+int probeTranscode(const std::vector<std::string> &args);

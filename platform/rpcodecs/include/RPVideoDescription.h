@@ -31,6 +31,8 @@ class RPVideoDescription : public RPObject {
   float frameRate() const { return frDen_ > 0 && frNum_ > 0 ? float(frNum_) / float(frDen_) : 0.0f; }
   int pixelFormat() const { return pixelFormat_; }
   int64_t bitRate() const { return bitRate_; }
+  // The output format an encoder preset asks for (RPVideoFormat, 0 by default).
+  int format() const { return format_; }
 
   void setWidth(int w) { width_ = w; }
   void setHeight(int h) { height_ = h; }
@@ -39,6 +41,7 @@ class RPVideoDescription : public RPObject {
   void setFrameRate(int num, int den);
   void setPixelFormat(int format) { pixelFormat_ = format; }
   void setBitRate(int64_t bitRate) { bitRate_ = bitRate; }
+  void setFormat(int format) { format_ = format; }
 
   // Same stored size and pixel format: frames of one can enter a graph built
   // for the other.
@@ -57,4 +60,5 @@ class RPVideoDescription : public RPObject {
   int frNum_ = 30000;
   int frDen_ = 1001;
   int64_t bitRate_ = 0;
+  int format_ = 0;
 };
