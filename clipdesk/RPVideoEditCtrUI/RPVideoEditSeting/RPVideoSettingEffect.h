@@ -17,6 +17,16 @@ namespace clipdesk {
 // values and come back updated.
 class DW_EXPORT RPVideoSettingEffect : public RPVideoSettingsItem {
   Q_OBJECT
+  Q_PROPERTY(qint64 contrast READ contrast WRITE setContrast NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 brightness READ brightness WRITE setBrightness NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 saturation READ saturation WRITE setSaturation NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 hue READ hue WRITE setHue NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 sharp READ sharp WRITE setSharp NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 vignette READ vignette WRITE setVignette NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 vibrance READ vibrance WRITE setVibrance NOTIFY valuesChanged)
+  Q_PROPERTY(qint64 coreImageType READ coreImageType WRITE setCoreImageType NOTIFY valuesChanged)
+  Q_PROPERTY(bool deinterlace READ deinterlace WRITE setDeinterlace NOTIFY valuesChanged)
+  Q_PROPERTY(bool canDeinterlace READ canDeinterlace WRITE setCanDeinterlace NOTIFY valuesChanged)
 
  public:
   static constexpr int64_t kNeutralContrast = 1000, kNeutralBrightness = 0, kNeutralSaturation = 100,
@@ -66,6 +76,7 @@ class DW_EXPORT RPVideoSettingEffect : public RPVideoSettingsItem {
   void initWithCoder(KeyedUnarchiver &coder) override;
 
  signals:
+  // Any value changed (one signal: the panel rereads them all).
   void valuesChanged();
 
  private:
