@@ -289,6 +289,7 @@ TEST(EditPipeline, ThreadedFramesWhileSettingsChange) {
   while (!stop) {
     switch (step++ % 12) {
       case 0:
+        if (step > 1) break;  // each item once, while frames run
         context->addSettingItem(fx);
         context->addSettingItem(rot);
         context->addSettingItem(mark);
