@@ -1,4 +1,5 @@
 #include "RPDemuxerSource.h"
+#include "RPFilterChain.h"
 #include "RPVideoEditorContext.h"
 #include "RPVideoSettingCrop.h"
 #include "RPVideoSettingEffect.h"
@@ -349,6 +350,64 @@ TEST(EditPipeline, ThreadedFramesWhileSettingsChange) {
   EXPECT_TRUE(context->videoNeedUpdateGraph(true, RPVideoSettingType::Crop));
   std::thread other([&] { EXPECT_TRUE(context->videoNeedUpdateGraph(false, RPVideoSettingType::Volume)); });
   other.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A deinterlacer that holds its first frame back, as most do.
+class HoldingDeinterlacer : public RPFilterParameter {
+ public:
+  HoldingDeinterlacer() : RPFilterParameter(RPFilterParameterTypeDeinterlace) {}
+  bool appendTo(RPFilterChain &chain) const override { return chain.append("yadif", {}); }
+};
+
+class HoldingItem : public RPVideoSettingsItem {
+ public:
+  RPPtr<HoldingDeinterlacer> param = rpMake<HoldingDeinterlacer>();
+  std::vector<RPFilterParameter *> filterArr() override { return {param.get()}; }
+  const char *archiveClassName() const override { return "ClipdeskHoldingItem"; }
+};
+
+TEST(EditPipeline, ADeinterlacerThatHoldsFramesIsDroppedWithOneFrame) {
+  auto context = rpMake<RPVideoEditorContext>();
+  Editor editor;
+  context->setDelegate(&editor);
+  context->addSettingItem(rpMake<HoldingItem>());
+  context->videoNeedUpdateGraph(true, RPVideoSettingType::Deinterlace);
+  ASSERT_TRUE(context->deinterlaced());
+  auto frames = videoFrames(fixtures::quadrant(), 3);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_FALSE(context->graghVideoFrameWith(frames[0])) << "that one frame is dropped";
+  const int refreshes = editor.refreshes;
+  EXPECT_GE(refreshes, 2) << "first build and the fallback";
+  RPVideoFrame *raw = frames[1].get();
+  EXPECT_EQ(context->graghVideoFrameWith(frames[1]).get(), raw) << "later frames pass without it";
+  // A rebuild puts it back.
+  EXPECT_TRUE(context->videoNeedUpdateGraph(true, RPVideoSettingType::Crop));
+  EXPECT_FALSE(context->graghVideoFrameWith(frames[2]));
+}
+
+TEST(EditPipeline, TheMainGraphFollowsAFrameSizeChange) {
+  auto context = rpMake<RPVideoEditorContext>();
+  auto fx = RPVideoSettingEffect::init();
+  context->addSettingItem(fx);
+  fx->setBrightness(50);
+  auto big = videoFrames(fixtures::quadrant(), 2);
+  auto small = videoFrames(fixtures::audioVideo(), 2);
+  ASSERT_EQ(big.size(), 2u);
+  ASSERT_EQ(small.size(), 2u);
+  const int plainBig = fixtures::lumaAt(*big[1], 10, 10), plainSmall = fixtures::lumaAt(*small[1], 5, 5);
+  for (int round = 0; round < 2; ++round) {
+    auto a = context->graghVideoFrameWith(big[round]->copy());
+    auto b = context->graghVideoFrameWith(small[round]->copy());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getVideoDes()->getWidth(), 720);
+    EXPECT_EQ(b->getVideoDes()->getWidth(), 320);
+    EXPECT_GT(fixtures::lumaAt(*a, 10, 10), plainBig + 20);
+    EXPECT_GT(fixtures::lumaAt(*b, 5, 5), std::min(plainSmall + 20, 235));
+  }
 }
 
 }  // namespace
