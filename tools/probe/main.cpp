@@ -32,6 +32,10 @@ const Subcommand kSubcommands[] = {
      "agraph --in FILE [--volume 100,G] [--fade T,LEN,START] [--window START,LEN]\n"
      "                      run the sound through an audio filter graph; print the format and the RMS ratio",
      probeAudioGraph},
+    {"run",
+     "run --in FILE [--ctx CONTEXT_FILE] --frames N [--at X,Y]... [--md5]\n"
+     "                      run frames through a stored edit context; print each size and Y values",
+     probeRun},
     {"estimate", "estimate LEVEL DISC SECONDS   print the disc estimate's bit rate, size, text and level",
      probeEstimate},
     {"country", "country NAME|INDEX   print a row of the TV-standard table", probeCountry},

@@ -13,6 +13,9 @@ int probeTemplateDump(const std::vector<std::string> &args);
 int probePackage(const std::vector<std::string> &args);
 int probeGraph(const std::vector<std::string> &args);
 int probeAudioGraph(const std::vector<std::string> &args);
+// Edit context: run --in FILE [--ctx CONTEXT_FILE] --frames N [--at X,Y]... [--md5];
+// without --ctx the source's own frames.
+int probeRun(const std::vector<std::string> &args);
 
 // The application's core services.
 int probeEstimate(const std::vector<std::string> &args);

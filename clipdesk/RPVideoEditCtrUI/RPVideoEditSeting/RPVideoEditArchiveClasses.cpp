@@ -1,7 +1,13 @@
 #include "KeyedArchiveClassRegistry.h"
 #include "RPVideoEditorContext.h"
+#include "RPVideoSettingCrop.h"
+#include "RPVideoSettingEffect.h"
+#include "RPVideoSettingRatota.h"
+#include "RPVideoSettingWartMark.h"
 #include "RPVideoSettingsCut.h"
 #include "RPVideoSettingsItem.h"
+#include "RPVideoSettingsSubtitle.h"
+#include "RPVideoSettingsVolume.h"
 #include "chapterModel.h"
 
 #include <mutex>
@@ -16,6 +22,12 @@ void RPVideoEditRegisterArchiveClasses() {
     KeyedArchiveRegisterClass<RPVideoSettingsItem>("RPVideoSettingsItem");
     KeyedArchiveRegisterClass<RPVideoSettingsCut>("RPVideoSettingsCut");
     KeyedArchiveRegisterClass<chapterModel>("chapterModel");
+    KeyedArchiveRegisterClass<RPVideoSettingCrop>("RPVideoSettingCrop");
+    KeyedArchiveRegisterClass<RPVideoSettingEffect>("RPVideoSettingEffect");
+    KeyedArchiveRegisterClass<RPVideoSettingWartMark>("RPVideoSettingWartMark");
+    KeyedArchiveRegisterClass<RPVideoSettingRatota>("RPVideoSettingRatota");
+    KeyedArchiveRegisterClass<RPVideoSettingsSubtitle>("RPVideoSettingsSubtitle");
+    KeyedArchiveRegisterClass<RPVideoSettingsVolume>("RPVideoSettingsVolume");
   });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "KeyedArchivable.h"
-#include "RPCriticalSection.h"
 #include "RPAudioFrame.h"
+#include "RPCriticalSection.h"
+#include "RPFilterGraph.h"
 #include "RPObject.h"
+#include "RPScaleFilterGraph.h"
 #include "RPVideoFrame.h"
 #include "RPVideoSettingType.h"
 #include "RPVideoSettingsCut.h"
@@ -121,6 +123,16 @@ class DW_EXPORT RPVideoEditorContext : public QObject,
   bool videoRatotaGraphConfig();
   bool videoWaterMarkGraphConfig();
   bool audioAddFilter();
+  // Fills and configures a graph of that kind; clears it when configuring fails.
+  bool fillAndConfigure(RPFilterGraph &graph, RPVideoGraphKind kind);
+  void refreshDelegate();
+
+  // The video stages, under the video lock; each takes its input and answers
+  // its output (null when a graph held the frame back or failed).
+  RPPtr<RPVideoFrame> cropGragh(RPPtr<RPVideoFrame> frame);
+  void updataVideoRataGragh(const RPVideoFrame &frame);
+  RPPtr<RPVideoFrame> ratoteGragh(RPPtr<RPVideoFrame> frame);
+  RPPtr<RPVideoFrame> waterMarkGragh(RPPtr<RPVideoFrame> frame);
 
   mutable std::mutex fieldsLock_;  // items, trim range and chapters
   ItemList items_;
@@ -129,9 +141,22 @@ class DW_EXPORT RPVideoEditorContext : public QObject,
   std::optional<ChapterList> chapterArr_;
   RPVideoEditorContextDelegate *delegate_ = nullptr;
 
+  // Under the video lock.
   RPCriticalSection videoCritical_;
-  RPCriticalSection audioCritical_;
+  RPPtr<RPFilterGraph> videoGragh_;
+  RPPtr<RPFilterGraph> videoWaterGragh_;
+  RPPtr<RPFilterGraph> videoRateGragh_;
+  RPPtr<RPScaleFilterGraph> videoRateScaleGragh_;
+  RPPtr<RPScaleFilterGraph> videoCropScaleGragh_;
+  // Whether the rotate graph as filled turns by a quarter, taken from the
+  // very parameters it holds, so a setter between two frames cannot make the
+  // scale-back disagree with the turn.
+  bool rotateNeedsPad_ = false;
   bool deinterlaced_ = false;
+
+  // Under the audio lock.
+  RPCriticalSection audioCritical_;
+  RPPtr<RPFilterGraph> audioGragh_;
 };
 
 // Registers the archive classes of the edit model; safe to call again.

@@ -6,10 +6,12 @@
 #include "RPFilterChain.h"
 
 bool RPDeinterlaceParameter::appendTo(RPFilterChain &chain) const {
-  // kerndeint gives one frame out for each frame in from the first frame on;
-  // yadif, bwdif, w3fdif and estdif hold the first frame back, which the
-  // edit pipeline would take as a failed deinterlacer.
-  return chain.append("kerndeint", {});
+  // Linear blend gives one frame out for each frame in from the first frame
+  // on; yadif, bwdif, w3fdif and estdif hold the first frame back, which the
+  // edit pipeline would take as a failed deinterlacer. kerndeint, which also
+  // answers at once, writes past its buffers on pictures of odd width or
+  // height (a crop makes those).
+  return chain.append("pp", {{"subfilters", "lb"}});
 }
 
 bool RPFlipVFilterParameter::appendTo(RPFilterChain &chain) const {
