@@ -424,8 +424,14 @@ TEST_F(ProjectModel, MenuPageDeliversItsPictureAndMusic) {
     ++audio;
   }
   EXPECT_GT(audio, 10);
+  ASSERT_TRUE(page->vob()->setProperty("enableFadeIn", true));
+  ASSERT_TRUE(page->vob()->setProperty("enableFadeOut", true));
+  ASSERT_TRUE(page->vob()->setProperty("volumeValue", 80.0f));
   page->setAudioPath(QString());
   EXPECT_EQ(page->getMenuTime(), 15);
+  EXPECT_FALSE(page->vob()->property("enableFadeIn").toBool());
+  EXPECT_FALSE(page->vob()->property("enableFadeOut").toBool());
+  EXPECT_FLOAT_EQ(page->vob()->property("volumeValue").toFloat(), 80.0f);
   page->setAudioPath(QStringLiteral("concat:/etc/passwd"));
   EXPECT_EQ(page->getMenuTime(), 15);
 }
@@ -514,7 +520,7 @@ namespace {
 
 TEST_F(ProjectModel, ReopenedVolumeItemsKnowTheirStreamLength) {
   auto item = ZTVolumeItem::newItem();
-  if (!item) GTEST_SKIP() << "the edit model has no volume item";
+  ASSERT_TRUE(item);
   auto video = ZTDVDVideo::init();
   auto title = ZTDVDTitle::initWith(media().copy("volume.mp4"));
   ASSERT_TRUE(title);
@@ -569,7 +575,7 @@ namespace {
 TEST_F(ProjectModel, SourceVideoFramesCarryTheCrop) {
   RPPtr<KeyedArchivable> bare = KeyedArchiveClassRegistry::makeBareObject("RPVideoSettingCrop");
   auto *crop = dynamic_cast<clipdesk::RPVideoSettingsItem *>(bare.get());
-  if (!crop) GTEST_SKIP() << "the edit model has no crop item";
+  ASSERT_NE(crop, nullptr);
   auto vob = ZTDVDVob::initWith(media().copy("cropped.mp4"));
   ASSERT_TRUE(vob);
   for (const auto &[name, value] :
