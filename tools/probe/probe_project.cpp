@@ -233,11 +233,11 @@ int projectNew(const std::vector<std::string> &args) {
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   ZTDVDVideo *video = mgr.dvdVideo();
   if (pal) video->setTvStandard(ZTDVDVideo::ZTTVStandardPAL);
+  if (aspect43) video->setAspectRatio(ZTDVDVideo::ZTAspectRatio43);
+  // As the menu step builds pages: the template takes the project's aspect
+  // (frames stay in the reference space).
   auto temp = rpMake<ZTMenuTemplate>(*reference);
-  if (aspect43) {
-    video->setAspectRatio(ZTDVDVideo::ZTAspectRatio43);
-    temp->resetFrameByNewAspect(DVDMenuAspect43);
-  }
+  temp->setAspect(aspect43 ? DVDMenuAspect43 : DVDMenuAspect169);
   ZTDVDTitleset *set = video->titleSet();
   int64_t seconds = 0;
   for (const std::string &file : files) {

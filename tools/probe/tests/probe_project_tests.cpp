@@ -43,7 +43,7 @@ TEST(ProbeProject, NewDumpSetAndReopen) {
     args.push_back(copy.string());
   }
   const std::string project = (dir / "p.oztproject").string();
-  args.insert(args.end(), {"--pal", "--save", project});
+  args.insert(args.end(), {"--pal", "--43", "--save", project});
   const auto made = probe(args);
   ASSERT_EQ(made.exitCode, 0) << made.err;
 
@@ -51,6 +51,8 @@ TEST(ProbeProject, NewDumpSetAndReopen) {
   ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
   const std::string &d = dumped.out;
   EXPECT_NE(d.find("tvStandard: 1\n"), std::string::npos);
+  EXPECT_NE(d.find("aspectRatio: 1\n"), std::string::npos);
+  EXPECT_EQ(values(d, "page ", "aspect"), (std::vector<std::string>{"0", "0", "0"}));
   EXPECT_EQ(values(d, "page ", "buttons"), (std::vector<std::string>{"3", "3", "1"}));
   EXPECT_EQ(values(d, "page ", "prev"), (std::vector<std::string>{"hidden", "shown", "shown"}));
   EXPECT_EQ(values(d, "page ", "next"), (std::vector<std::string>{"shown", "shown", "hidden"}));
