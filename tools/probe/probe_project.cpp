@@ -114,13 +114,9 @@ const char *shown(ZTMenuButton *button, bool show) {
   return show ? "shown" : "hidden";
 }
 
-QString line(const QString &text) {
-  return text;
-}
-
 void dump(ZTDVDVideo *video) {
   QStringList out;
-  out << line(QStringLiteral("DVDName: %1").arg(video->DVDName()));
+  out << QStringLiteral("DVDName: %1").arg(video->DVDName());
   out << QStringLiteral("workSpacePath: %1").arg(video->workSpacePath());
   out << QStringLiteral("tvStandard: %1").arg(video->tvStandard());
   out << QStringLiteral("aspectRatio: %1").arg(video->aspectRatio());
