@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins qt6-multimedia-dev libqt6svg6
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev zlib1g-dev libplist-dev libplist-utils libudev-dev
-  ffmpeg dvdauthor genisoimage xorriso lsdvd zip unzip
+  ffmpeg dvdauthor genisoimage xorriso lsdvd dvdbackup zip unzip
   fonts-dejavu-core
 )
 

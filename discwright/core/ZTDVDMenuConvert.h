@@ -2,6 +2,7 @@
 
 #include "ZTDVDAuthor.h"
 #include "ZTDVDMenuButtons.h"
+#include "ZTDVDVideo.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,13 @@ class ZTDVDMenuConvert {
   const QStringList &menuPathArr() const { return menuPathArr_; }
   void setTitlePathArr(const QStringList &paths) { titlePathArr_ = paths; }
   const QStringList &titlePathArr() const { return titlePathArr_; }
+  // Takes the project's settings, pages and chapters into the job, the
+  // empty menu video of its TV standard, and the shared log as the log.
+  void setDvdVideo(ZTDVDVideo *video);
+  ZTDVDVideo *dvdVideo() const { return dvdVideo_.get(); }
+  // The job a project gives: one button list per page (ZTDVDMenuButtons) and
+  // the chapter starts of each title inside its converted file.
+  static ZTDVDMenuConvertJob jobFromProject(const ZTDVDVideo *video);
   void setJob(const ZTDVDMenuConvertJob &job) { job_ = job; }
   const ZTDVDMenuConvertJob &job() const { return job_; }
   // The log shared with the burning library ("log.txt" of the default work space).
@@ -80,6 +88,7 @@ class ZTDVDMenuConvert {
   QString folderPath_, logPath_;
   QStringList menuPathArr_, titlePathArr_, spuSavePathArr_;
   ZTDVDMenuConvertJob job_;
+  RPPtr<ZTDVDVideo> dvdVideo_;
 };
 
 }  // namespace discwright

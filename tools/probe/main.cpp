@@ -56,6 +56,13 @@ const Subcommand kSubcommands[] = {
      "project new --package PKG --template INDEX --add FILE... [--pal] [--43] --save P.oztproject\n"
      "        | dump P.oztproject | set P.oztproject KEY VALUE   make, print or change a project file",
      probeProject},
+    {"convert",
+     "convert P.oztproject [--titles|--menus] [--stop-after SECONDS]   convert the titles and menu pages\n"
+     "        into the work space; print the end codes and outputs",
+     probeConvert},
+    {"author",
+     "author P.oztproject --out DIR   convert and author a DVD-Video folder; print stages and end codes",
+     probeAuthor},
 };
 
 int usage() {

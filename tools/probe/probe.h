@@ -43,3 +43,10 @@ int probeTranscode(const std::vector<std::string> &args);
 // Project files: new (titles on a package's template), dump (settings, titles,
 // pages with their buttons), set KEY VALUE (the disc settings).
 int probeProject(const std::vector<std::string> &args);
+
+// Engine: convert P.oztproject [--titles|--menus] [--stop-after SECONDS] converts
+// into the project's work space, printing each end code and output; author
+// P.oztproject --out DIR converts and authors the DVD-Video folder, printing
+// the stages and end codes.
+int probeConvert(const std::vector<std::string> &args);
+int probeAuthor(const std::vector<std::string> &args);
