@@ -88,7 +88,8 @@ TEST(PlayerBridges, AMenuPagePlaysForItsMenuTimeAndStops) {
 }
 
 TEST(PlayerBridges, ATitleShowsItsCropThroughTheFrameHook) {
-  // Red top-left quadrant on blue: cropping to the quadrant makes the whole picture red.
+  // Red top-left quadrant on blue: cropping to the quadrant makes the whole
+  // picture red. The crop's top is its lower edge, counted up from the bottom.
   auto dir = dwtest::makeTempDir("crop");
   const std::string clip = (dir / "q.mkv").string();
   ASSERT_EQ(dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=160x120,pad=320:240:0:0:blue",
@@ -104,13 +105,12 @@ TEST(PlayerBridges, ATitleShowsItsCropThroughTheFrameHook) {
                                                                                   {"sizeHeight", qint64(240)},
                                                                                   {"pixRatio", 1.0f},
                                                                                   {"frameLeft", qint64(0)},
-                                                                                  {"frameTop", qint64(0)},
+                                                                                  {"frameTop", qint64(120)},
                                                                                   {"frameWidth", qint64(160)},
                                                                                   {"frameHeight", qint64(120)},
                                                                                   {"enableCrop", true}})
     ASSERT_TRUE(crop->setProperty(name, value)) << name;
   vob->editorContext()->addSettingItem(RPPtr<clipdesk::RPVideoSettingsItem>(crop));
-
   Watcher watcher;
   auto forwarder = rpMake<ZTPlayerDelegateObject>();
   forwarder->setDelegate(&watcher);
