@@ -73,3 +73,22 @@ TEST(PlayerDelegateObject, ForwardsOrAnswersMinusOne) {
 }
 
 }  // namespace
+
+#include "../../clipdesk/RPVideoEditCtrUI/RPPlayerBridges.h"
+
+namespace {
+
+TEST(RPVideoSourceItem, TheEditorsCopyOpensAndKeepsItsSource) {
+  const std::string clip = makeClip();
+  clipdesk::RPVideoSourceItem byPath(clip.c_str());
+  EXPECT_NE(byPath.source(), nullptr);
+  auto source = rpMake<RPDemuxerSource>(clip.c_str());
+  ASSERT_EQ(source->openIOSource(true), 0);
+  {
+    clipdesk::RPVideoSourceItem held(source.get());
+    EXPECT_EQ(source->retainCount(), 2);  // its own reference, released when it goes
+  }
+  EXPECT_EQ(source->retainCount(), 1);
+}
+
+}  // namespace

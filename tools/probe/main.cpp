@@ -46,7 +46,9 @@ const Subcommand kSubcommands[] = {
     {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
     {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
-    {"play", "play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]   play offscreen, print the events",
+    {"play",
+     "play FILE|P.oztproject[:title N|:menu N] [--seconds S] [--seek SEC] [--snapshot FILE.png]\n"
+     "                      play offscreen, print the events",
      probePlay},
     {"transcode",
      "transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS] [--stop-after SECONDS]\n"

@@ -2,6 +2,7 @@
 
 #include "RPTimebase.h"
 #include "RPVideoPlayerControl.h"
+#include "ZTDVDVideoMgr.h"
 #include "ZTPlayerBridges.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -65,12 +67,12 @@ int probePlay(const std::vector<std::string> &args) {
     else if (a == "--snapshot" && hasValue) snapshot = args[++i];
     else if (file.empty() && a.rfind("--", 0) != 0) file = a;
     else {
-      std::fprintf(stderr, "usage: discwright-probe play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]\n");
+      std::fprintf(stderr, "usage: discwright-probe play FILE|P.oztproject[:title N|:menu N] [--seconds S] [--seek SEC] [--snapshot FILE.png]\n");
       return 2;
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: discwright-probe play FILE [--seconds S] [--seek SEC] [--snapshot FILE.png]\n");
+    std::fprintf(stderr, "usage: discwright-probe play FILE|P.oztproject[:title N|:menu N] [--seconds S] [--seek SEC] [--snapshot FILE.png]\n");
     return 2;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -79,10 +81,45 @@ int probePlay(const std::vector<std::string> &args) {
   char *argv[] = {name, nullptr};
   QApplication app(argc, argv);
 
-  auto item = rpMake<discwright::ZTVideoSourceItem>(file.c_str(), true);
-  if (!item->source()) {
-    std::fprintf(stderr, "error: %s: cannot be opened\n", file.c_str());
-    return 1;
+  // FILE, or a project: P.oztproject plays title 0; P.oztproject:title N and
+  // P.oztproject:menu N pick a title or a menu page.
+  RPPtr<discwright::ZTVideoSourceItem> item;
+  RPVideoPlayerDataSource *source = nullptr;
+  std::string project = file, pick = "title";
+  int index = 0;
+  for (const char *kind : {":title ", ":menu "}) {
+    const size_t at = file.rfind(kind);
+    if (at == std::string::npos) continue;
+    project = file.substr(0, at);
+    pick = kind + 1;
+    pick.pop_back();
+    char *end = nullptr;
+    index = int(std::strtol(file.c_str() + at + std::strlen(kind), &end, 10));
+    if (!end || *end) index = -1;
+  }
+  const bool isProject = project.size() > 11 && project.compare(project.size() - 11, 11, ".oztproject") == 0;
+  if (isProject) {
+    auto &mgr = discwright::ZTDVDVideoMgr::sharedInstance();
+    if (!mgr.openProjectFile(QString::fromStdString(project))) {
+      std::fprintf(stderr, "error: %s\n", mgr.lastError().toUtf8().constData());
+      return 1;
+    }
+    discwright::ZTDVDTitleset *set = mgr.titleSet();
+    if (pick == "title" && index >= 0 && size_t(index) < set->titles().size() && set->titles()[size_t(index)]->vob())
+      source = set->titles()[size_t(index)]->vob()->mediaSoure();
+    else if (pick == "menu" && index >= 0 && size_t(index) < set->menus().size())
+      source = set->menus()[size_t(index)]->mediaSoure();
+    if (!source) {
+      std::fprintf(stderr, "error: %s has no %s %d\n", project.c_str(), pick.c_str(), index);
+      return 1;
+    }
+  } else {
+    item = rpMake<discwright::ZTVideoSourceItem>(file.c_str(), true);
+    if (!item->source()) {
+      std::fprintf(stderr, "error: %s: cannot be opened\n", file.c_str());
+      return 1;
+    }
+    source = item.get();
   }
   EventPrinter printer;
   auto forwarder = rpMake<discwright::ZTPlayerDelegateObject>();
@@ -90,7 +127,7 @@ int probePlay(const std::vector<std::string> &args) {
   auto player = rpMake<RPVideoPlayerControl>();
   player->playerViewAtIndex(0)->resize(640, 360);
   player->setDelegate(forwarder.get());
-  player->setDataSource(item.get());
+  player->setDataSource(source);
   if (seekTo >= 0) player->seek(int64_t(seekTo * RPTimebase));
 
   int code = 0;

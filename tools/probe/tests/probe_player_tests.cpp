@@ -42,3 +42,33 @@ TEST(ProbePlay, PrintsEventsOnTimeAndWritesSnapshots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProbePlay, PlaysATitleAndAMenuPageOfAProject) {
+  auto dir = dwtest::makeTempDir("playproject");
+  const std::string clip = (dir / "a.mp4").string(), project = (dir / "p.oztproject").string();
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                         "-f", "lavfi", "-i", "sine=duration=2", "-c:v", "mpeg4", "-c:a", "aac", "-shortest", clip})
+                .exitCode,
+            0);
+  const auto made = dwtest::run({DW_PROBE_PATH, "project", "new", "--package", DW_DEFAULT_PACKAGE, "--template", "0",
+                                 "--add", clip, "--save", project});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  auto events = [](const std::string &out) {
+    std::istringstream lines(out);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("progress ", 0) != 0) found.push_back(line);
+    return found;
+  };
+  const auto title = dwtest::run({DW_PROBE_PATH, "play", project + ":title 0"});
+  ASSERT_EQ(title.exitCode, 0) << title.err;
+  EXPECT_EQ(events(title.out), (std::vector<std::string>{"didPlaying", "didStop"}));
+  const auto menu = dwtest::run({DW_PROBE_PATH, "play", project + ":menu 0", "--seconds", "1"});
+  ASSERT_EQ(menu.exitCode, 0) << menu.err;
+  EXPECT_EQ(events(menu.out), (std::vector<std::string>{"didPlaying", "didStop"}));
+  EXPECT_EQ(dwtest::run({DW_PROBE_PATH, "play", project + ":menu 5"}).exitCode, 1);
+}
+
+}  // namespace
