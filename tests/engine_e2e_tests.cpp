@@ -289,4 +289,24 @@ TEST_F(EngineEndToEnd, PalSquareProjectAuthorsAndReplacesItsFolder) {
   EXPECT_EQ(dwtest::run({"dvdbackup", "-I", "-i", out.string()}).exitCode, 0);
 }
 
+TEST_F(EngineEndToEnd, ConvertStoppedEndsOnceWithCodeOne) {
+  const fs::path dir = dwtest::makeTempDir("stop");
+  auto video = makeProject(
+      0, 0, defaultTemplate(false),
+      {QString::fromStdString(media().wide.string()), QString::fromStdString(media().mute.string())},
+      dir / "work");
+  ZTDVDVideoMgr::sharedInstance().setDvdVideo(video);
+  ASSERT_TRUE(ZTDVDVideoMgr::sharedInstance().saveProjectFile(
+      QString::fromStdString((dir / "p.oztproject").string())));
+  const auto run =
+      dwtest::run({DW_PROBE_PATH, "convert", (dir / "p.oztproject").string(), "--stop-after", "0"});
+  EXPECT_EQ(run.exitCode, 1);
+  const QString out = QString::fromStdString(run.out);
+  EXPECT_EQ(out.count(QStringLiteral("end code=")), 1) << run.out;
+  EXPECT_TRUE(out.contains(QStringLiteral("end code=1"))) << run.out;
+  EXPECT_FALSE(out.contains(QStringLiteral("output="))) << run.out;
+  EXPECT_FALSE(out.contains(QStringLiteral("stage menus"))) << run.out;
+  EXPECT_FALSE(fs::exists(dir / "work" / "Title_01.mpg"));
+}
+
 }  // namespace
