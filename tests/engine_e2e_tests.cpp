@@ -273,10 +273,14 @@ TEST_F(EngineEndToEnd, PalSquareProjectAuthorsAndReplacesItsFolder) {
   const fs::path out = dir / "DVD";
   const auto first = author(video.get(), dir / "p.oztproject", out);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  // A second run replaces the earlier DVD-Video output.
-  const auto again =
-      dwtest::run({DW_PROBE_PATH, "author", (dir / "p.oztproject").string(), "--out", out.string()});
+  // A second run replaces the earlier DVD-Video output, and builds its image.
+  const fs::path iso = dir / "disc.iso";
+  const auto again = dwtest::run(
+      {DW_PROBE_PATH, "author", (dir / "p.oztproject").string(), "--out", out.string(), "--iso", iso.string()});
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("1004"), std::string::npos) << again.out;
+  EXPECT_NE(dwtest::run({"isoinfo", "-d", "-i", iso.string()}).out.find("Volume id: My_DVD"), std::string::npos);
+  EXPECT_EQ(lsdvdTitles(dwtest::run({"lsdvd", iso.string()}).out).size(), 3u);
 
   const auto lsdvd = dwtest::run({"lsdvd", "-v", out.string()});
   const auto titles = lsdvdTitles(lsdvd.out);

@@ -63,7 +63,7 @@ const Subcommand kSubcommands[] = {
      "        into the work space; print the end codes and outputs",
      probeConvert},
     {"author",
-     "author P.oztproject --out DIR   convert and author a DVD-Video folder; print stages and end codes",
+     "author P.oztproject --out DIR [--iso FILE]   convert and author a DVD-Video folder (and its image); print stages and end codes",
      probeAuthor},
 };
 

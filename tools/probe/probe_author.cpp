@@ -25,6 +25,9 @@
 
 using namespace discwright;
 
+// The disc commands' image build (FOLDER IMAGE NAME LOG); prints its message codes.
+int probeBuildIsoImage(const QStringList &args);
+
 namespace {
 
 int fail(const QString &message) {
@@ -121,7 +124,7 @@ int runConverter(ZTtitleConvert &converter, ConvertPrinter &printer, double stop
 }
 
 struct Options {
-  std::string project, out;
+  std::string project, out, iso;
   bool titles = true, menus = true;
   double stopAfter = -1;
 };
@@ -141,6 +144,8 @@ bool parse(const std::vector<std::string> &args, Options &o, bool author) {
       }
     } else if (author && a == "--out" && i + 1 < args.size()) {
       o.out = args[++i];
+    } else if (author && a == "--iso" && i + 1 < args.size()) {
+      o.iso = args[++i];
     } else if (a.rfind("--", 0) != 0 && o.project.empty()) {
       o.project = a;
     } else {
@@ -229,7 +234,7 @@ int probeConvert(const std::vector<std::string> &args) {
 int probeAuthor(const std::vector<std::string> &args) {
   Options o;
   if (!parse(args, o, true)) {
-    std::fprintf(stderr, "usage: author P.oztproject --out DIR\n");
+    std::fprintf(stderr, "usage: author P.oztproject --out DIR [--iso FILE]\n");
     return 2;
   }
   App app;
@@ -256,5 +261,11 @@ int probeAuthor(const std::vector<std::string> &args) {
   std::printf("folder=%s\n", run.folderPath().toUtf8().constData());
   std::printf("log=%s\n", run.logPath().toUtf8().constData());
   std::fflush(stdout);
-  return printer.code == 0 ? 0 : 1;
+  if (printer.code != 0) return 1;
+  if (o.iso.empty()) return 0;
+  // The image of the folder, as the burn run builds it, named after the disc.
+  std::printf("stage iso\n");
+  std::fflush(stdout);
+  return probeBuildIsoImage({run.folderPath(), QFileInfo(QString::fromStdString(o.iso)).absoluteFilePath(),
+                   l.video->DVDName(), run.logPath()});
 }

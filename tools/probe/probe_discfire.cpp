@@ -156,6 +156,9 @@ int eraseMedium(const QStringList &args) {
 }
 }  // namespace
 
+// For the author command: FOLDER IMAGE NAME LOG, on the caller's application.
+int probeBuildIsoImage(const QStringList &args) { return buildIso(args); }
+
 int probeDrives(const std::vector<std::string> &args) {
   auto app = makeApp();
   return listDrives(toQt(args));
