@@ -1,6 +1,7 @@
 // convert and author: a project file through the title and menu converters
 // and the authoring run, driven the way the burn run drives them.
 #include "probe.h"
+#include "probe_support.h"
 
 #include "RPFormatDescriptionMgr.h"
 #include "ZTDVDMenuConvert.h"
@@ -29,24 +30,6 @@ using namespace discwright;
 int probeBuildIsoImage(const QStringList &args);
 
 namespace {
-
-int fail(const QString &message) {
-  std::fprintf(stderr, "error: %s\n", message.toUtf8().constData());
-  return 1;
-}
-
-// Fonts for the menu pages' button labels.
-struct App {
-  std::unique_ptr<QGuiApplication> app;
-  int argc = 1;
-  char name[16] = "discwright";
-  char *argv[2] = {name, nullptr};
-  App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  ~App() { QThreadPool::globalInstance()->waitForDone(); }
-};
 
 // The burn run's preset choice: by TV standard and aspect, with the estimate's
 // bit rate less one megabit.
@@ -164,12 +147,12 @@ struct Loaded {
 int load(const std::string &project, Loaded &l) {
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   if (!mgr.openProjectFile(QString::fromStdString(project)))
-    return fail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title") : mgr.lastError());
+    return probeFail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title") : mgr.lastError());
   l.video = mgr.dvdVideo();
   const QString presetPath = ZTDVDResources::dvdFormatPath();
   l.presets = RPFormatDescriptionMgr::readFromFile(presetPath.toUtf8().constData());
   if (l.presets) l.format = dvdFormatFor(*l.presets, *l.video);
-  if (!l.format) return fail(QStringLiteral("no DVD preset in %1").arg(presetPath));
+  if (!l.format) return probeFail(QStringLiteral("no DVD preset in %1").arg(presetPath));
   return 0;
 }
 
@@ -224,7 +207,7 @@ int probeConvert(const std::vector<std::string> &args) {
     std::fprintf(stderr, "usage: convert P.oztproject [--titles|--menus] [--stop-after SECONDS]\n");
     return 2;
   }
-  App app;
+  ProbeGuiApp app;
   Loaded l;
   if (int r = load(o.project, l)) return r;
   RPPtr<ZTtitleConvert> titles, menus;
@@ -237,7 +220,7 @@ int probeAuthor(const std::vector<std::string> &args) {
     std::fprintf(stderr, "usage: author P.oztproject --out DIR [--iso FILE]\n");
     return 2;
   }
-  App app;
+  ProbeGuiApp app;
   Loaded l;
   if (int r = load(o.project, l)) return r;
   RPPtr<ZTtitleConvert> titles, menus;

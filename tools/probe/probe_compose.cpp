@@ -1,4 +1,5 @@
 #include "probe.h"
+#include "probe_support.h"
 
 #include "RPTemporaryFolder.h"
 #include "ZTMenuPackageMgr.h"
@@ -29,40 +30,6 @@ int fail(const std::string &message) {
   return 1;
 }
 
-// A package folder, a package archive (opened from a private copy, never
-// installed) or the name of an installed package.
-ZTMenuTemplatePackage *openPackage(const std::string &what, std::string &error) {
-  ZTMenuPackageMgr *mgr = ZTMenuPackageMgr::shareObject();
-  std::error_code ec;
-  std::string folder;
-  if (fs::is_directory(what, ec)) {
-    folder = fs::absolute(what).string();
-  } else if (fs::is_regular_file(what, ec)) {
-    folder = RPTemporaryPath("compose-" + ZTMenuTemplateBaseFunction::shareObject()->createID(nullptr));
-    if (!ZTMenuPackageMgr::extractPackageArchive(what.c_str(), folder, error)) return nullptr;
-  } else {
-    ZTMenuTemplatePackage *p = mgr->packageByName(what.c_str());
-    if (!p) error = "no package folder, archive or installed package " + what;
-    return p;
-  }
-  auto package = rpMake<ZTMenuTemplatePackage>(folder.c_str());
-  if (!package->openError().empty()) {
-    error = package->openError();
-    return nullptr;
-  }
-  // A private ID of its own, so its pages find this copy and not an installed
-  // package with the same ID.
-  package->setID(ZTMenuTemplateBaseFunction::shareObject()->createID("package").c_str());
-  for (int c = 0; c < package->numberOfCategoryList(); ++c) {
-    ZTMenuTemplateCategory *category = package->categoryAtIndex(c);
-    category->setPackageID(package->ID());
-    for (int t = 0; t < category->numberOfTemplateList(); ++t)
-      category->templateAtIndex(t)->setPackageID(package->ID());
-  }
-  ZTMenuTemplatePackage *raw = package.get();
-  mgr->addPackage(package.leak());
-  return raw;
-}
 
 bool writePng(const std::optional<ZTBytes> &bytes, const std::string &path) {
   if (!bytes) return false;
@@ -106,7 +73,7 @@ int probeCompose(const std::vector<std::string> &args) {
   QGuiApplication app(argc, argv);  // fonts for the texts
 
   std::string error;
-  ZTMenuTemplatePackage *package = openPackage(source, error);
+  ZTMenuTemplatePackage *package = probeOpenPackage(source, error, "compose-", true);
   if (!package) return fail(error);
   std::vector<ZTMenuTemplate *> pages;
   for (int c = 0; c < package->numberOfCategoryList(); ++c)

@@ -1,4 +1,5 @@
 #include "probe.h"
+#include "probe_support.h"
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
@@ -35,51 +36,6 @@ int usage() {
       "       discwright-probe project dump P.oztproject\n"
       "       discwright-probe project set P.oztproject KEY VALUE\n");
   return 2;
-}
-
-int fail(const QString &message) {
-  std::fprintf(stderr, "error: %s\n", message.toUtf8().constData());
-  return 1;
-}
-
-// Fonts for the button labels, and the cover loads finished before the end.
-struct App {
-  std::unique_ptr<QGuiApplication> app;
-  int argc = 1;
-  char name[16] = "discwright";
-  char *argv[2] = {name, nullptr};
-  App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  ~App() { QThreadPool::globalInstance()->waitForDone(); }
-};
-
-// A package folder, a package archive (opened from a private copy with its
-// own identifiers, so that its pages name the package they came from) or the
-// name of an installed package.
-ZTMenuTemplatePackage *openPackage(const std::string &what, std::string &error) {
-  ZTMenuPackageMgr *mgr = ZTMenuPackageMgr::shareObject();
-  std::error_code ec;
-  std::string folder;
-  if (fs::is_directory(what, ec)) {
-    folder = fs::absolute(what).string();
-  } else if (fs::is_regular_file(what, ec)) {
-    folder = RPTemporaryPath("project-" + ZTMenuTemplateBaseFunction::shareObject()->createID(nullptr));
-    if (!ZTMenuPackageMgr::extractPackageArchive(what.c_str(), folder, error)) return nullptr;
-  } else {
-    ZTMenuTemplatePackage *p = mgr->packageByName(what.c_str());
-    if (!p) error = "no package folder, archive or installed package " + what;
-    return p;
-  }
-  auto package = rpMake<ZTMenuTemplatePackage>(folder.c_str());
-  if (!package->openError().empty()) {
-    error = package->openError();
-    return nullptr;
-  }
-  ZTMenuTemplatePackage *raw = package.get();
-  mgr->addPackage(package.leak());
-  return raw;
 }
 
 ZTMenuTemplate *templateAt(ZTMenuTemplatePackage *package, int index) {
@@ -218,13 +174,13 @@ int projectNew(const std::vector<std::string> &args) {
   }
   int64_t templateIndex = 0;
   if (packageArg.empty() || save.empty() || !parseInt(templateArg, templateIndex)) return usage();
-  App app;
+  ProbeGuiApp app;
   std::string error;
-  ZTMenuTemplatePackage *package = openPackage(packageArg, error);
-  if (!package) return fail(QString::fromStdString(error));
+  ZTMenuTemplatePackage *package = probeOpenPackage(packageArg, error, "project-", false);
+  if (!package) return probeFail(QString::fromStdString(error));
   ZTMenuTemplate *reference =
       templateIndex >= 0 && templateIndex < (1 << 20) ? templateAt(package, int(templateIndex)) : nullptr;
-  if (!reference) return fail(QStringLiteral("the package has no template %1").arg(templateIndex));
+  if (!reference) return probeFail(QStringLiteral("the package has no template %1").arg(templateIndex));
 
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   ZTDVDVideo *video = mgr.dvdVideo();
@@ -239,33 +195,33 @@ int projectNew(const std::vector<std::string> &args) {
   for (const std::string &file : files) {
     const QString path = QFileInfo(QString::fromStdString(file)).absoluteFilePath();
     auto title = ZTDVDTitle::initWith(path);
-    if (!title) return fail(QStringLiteral("%1 does not open as a video").arg(path));
+    if (!title) return probeFail(QStringLiteral("%1 does not open as a video").arg(path));
     seconds += title->vob()->duration();
     set->addTitlesObject(title);
   }
   set->setUpMenusWith(ZTMenuInstance::initWith(temp));
   video->tipMode()->setSoureTime(seconds);
-  if (!mgr.saveProjectFile(QString::fromStdString(save))) return fail(mgr.lastError());
+  if (!mgr.saveProjectFile(QString::fromStdString(save))) return probeFail(mgr.lastError());
   std::printf("saved %s: %d titles, %zu pages\n", save.c_str(), set->countOfTitles(), set->menus().size());
   return 0;
 }
 
 int projectDump(const std::vector<std::string> &args) {
   if (args.size() != 1) return usage();
-  App app;
+  ProbeGuiApp app;
   QString error;
   auto video = readProject(args[0], error);
-  if (!video) return fail(error);
+  if (!video) return probeFail(error);
   dump(video.get());
   return 0;
 }
 
 int projectSet(const std::vector<std::string> &args) {
   if (args.size() != 3) return usage();
-  App app;
+  ProbeGuiApp app;
   QString error;
   auto video = readProject(args[0], error);
-  if (!video) return fail(error);
+  if (!video) return probeFail(error);
   const std::string &key = args[1];
   const QString text = QString::fromStdString(args[2]);
   int64_t number = 0;
@@ -277,7 +233,7 @@ int projectSet(const std::vector<std::string> &args) {
   } else if (key == "burnToDir") {
     video->setBurnToDir(text);
   } else if (!isNumber) {
-    return fail(QStringLiteral("%1 needs an integer, not \"%2\"").arg(QString::fromStdString(key), text));
+    return probeFail(QStringLiteral("%1 needs an integer, not \"%2\"").arg(QString::fromStdString(key), text));
   } else if (key == "tvStandard") {
     video->setTvStandard(number);
   } else if (key == "aspectRatio") {
@@ -295,10 +251,10 @@ int projectSet(const std::vector<std::string> &args) {
     if (key == "dvdDisc") tip->setDvdDisc(number);
     if (key == "soureTime") tip->setSoureTime(number);
   } else {
-    return fail(QStringLiteral("unknown key %1").arg(QString::fromStdString(key)));
+    return probeFail(QStringLiteral("unknown key %1").arg(QString::fromStdString(key)));
   }
   if (!KeyedArchiver::archiveRootObjectToFile(video.get(), QString::fromStdString(args[0])))
-    return fail(QStringLiteral("cannot write %1").arg(QString::fromStdString(args[0])));
+    return probeFail(QStringLiteral("cannot write %1").arg(QString::fromStdString(args[0])));
   return 0;
 }
 
