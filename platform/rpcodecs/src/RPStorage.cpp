@@ -322,9 +322,8 @@ bool RPStorage::endWrite() {
   finished_ = true;
   RPBytes body;
   root_->serialize(body);
-  RPBytes content;
+  RPBytes content(kMagic, kMagic + 4);
   content.reserve(kHeaderSize + body.size());
-  content.insert(content.end(), kMagic, kMagic + 4);
   putU16(content, kVersion);
   putU16(content, 0);
   putU64(content, body.size());
