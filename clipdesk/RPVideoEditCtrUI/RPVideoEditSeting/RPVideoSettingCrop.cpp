@@ -99,65 +99,38 @@ void RPVideoSettingCrop::setFrameTop(int64_t y) {
   reportChange(true, RPVideoSettingType::Crop);
 }
 
-void RPVideoSettingCrop::setFrameWidth(int64_t w) {
-  int64_t h, sw, sh, left, top;
-  {
-    Lock l(valueLock());
-    if (w > sizeWidth_) return;
-    std::optional<int64_t> matching;
-    switch (cropRatio_) {
-      case RPCropRatioSource:
-        matching = RPMulDiv(w, sizeHeight_, sizeWidth_);
-        break;
-      case RPCropRatio16x9:
-        matching = RPMulDiv(w, 9, 16);
-        break;
-      case RPCropRatio4x3:
-        matching = RPMulDiv(w, 3, 4);
-        break;
-      default:
-        break;
-    }
-    // A size of 0 has no proportions to keep: the height stays.
-    h = matching.value_or(frameHeight_);
-    if (h <= sizeHeight_) {
-      frameWidth_ = w;
-      frameHeight_ = h;
-    }
-    sw = sizeWidth_;
-    sh = sizeHeight_;
-    left = frameLeft_;
-    top = frameTop_;
+void RPVideoSettingCrop::setFrameWidth(int64_t w) { setFrameSide(w, true); }
+
+void RPVideoSettingCrop::setFrameHeight(int64_t h) { setFrameSide(h, false); }
+
+// The other side that keeps the ratio lock's proportions; none for a free
+// ratio or a size of 0, which has no proportions to keep.
+std::optional<int64_t> RPVideoSettingCrop::matchingSide(int64_t value, bool fromWidth) const {
+  switch (cropRatio_) {
+    case RPCropRatioSource:
+      return fromWidth ? RPMulDiv(value, sizeHeight_, sizeWidth_) : RPMulDiv(value, sizeWidth_, sizeHeight_);
+    case RPCropRatio16x9:
+      return fromWidth ? RPMulDiv(value, 9, 16) : RPMulDiv(value, 16, 9);
+    case RPCropRatio4x3:
+      return fromWidth ? RPMulDiv(value, 3, 4) : RPMulDiv(value, 4, 3);
+    default:
+      return std::nullopt;
   }
-  announceSize();
-  if (RPAddSat(left, w) > sw) setFrameLeft(RPSubSat(sw, w));
-  if (RPAddSat(top, h) > sh) setFrameTop(RPSubSat(sh, h));
-  reportChange(true, RPVideoSettingType::Crop);
 }
 
-void RPVideoSettingCrop::setFrameHeight(int64_t h) {
-  int64_t w, sw, sh, left, top;
+// One side set, the other following the ratio lock; both are stored only when
+// the other side still fits, and the rectangle is then moved back inside.
+void RPVideoSettingCrop::setFrameSide(int64_t value, bool width) {
+  int64_t w, h, sw, sh, left, top;
   {
     Lock l(valueLock());
-    if (h > sizeHeight_) return;
-    std::optional<int64_t> matching;
-    switch (cropRatio_) {
-      case RPCropRatioSource:
-        matching = RPMulDiv(h, sizeWidth_, sizeHeight_);
-        break;
-      case RPCropRatio16x9:
-        matching = RPMulDiv(h, 16, 9);
-        break;
-      case RPCropRatio4x3:
-        matching = RPMulDiv(h, 4, 3);
-        break;
-      default:
-        break;
-    }
-    w = matching.value_or(frameWidth_);
-    if (w <= sizeWidth_) {
-      frameHeight_ = h;
+    if (value > (width ? sizeWidth_ : sizeHeight_)) return;
+    const int64_t other = matchingSide(value, width).value_or(width ? frameHeight_ : frameWidth_);
+    w = width ? value : other;
+    h = width ? other : value;
+    if (width ? h <= sizeHeight_ : w <= sizeWidth_) {
       frameWidth_ = w;
+      frameHeight_ = h;
     }
     sw = sizeWidth_;
     sh = sizeHeight_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "RPVideoSettingsItem.h"
 
 #include <QString>
@@ -84,6 +86,8 @@ class DW_EXPORT RPVideoSettingCrop : public RPVideoSettingsItem {
   void sizeStrChanged();
 
  private:
+  std::optional<int64_t> matchingSide(int64_t value, bool fromWidth) const;
+  void setFrameSide(int64_t value, bool width);
   void ignoreNil() {}
   // The rectangle's size changed: both sides' observers hear of it.
   void announceSize();
