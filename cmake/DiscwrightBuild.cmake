@@ -28,23 +28,39 @@ function(dw_shared_library name)
   target_link_libraries(${name}_static PUBLIC ${name}_obj)
 endfunction()
 
-# A GoogleTest executable registered with CTest.
-#   dw_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
+# A GoogleTest executable registered with CTest, its cases named
+# NAME.Suite.Case so that `ctest -R NAME` selects them.
+#   dw_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [XVFB])
 # GUI links a main that starts a QApplication on the offscreen platform;
-# otherwise a QCoreApplication-free gtest main is used.
+# otherwise a QCoreApplication-free gtest main is used. XVFB (implies GUI) runs
+# the cases on the xcb platform under xvfb-run, labelled "xvfb"; without
+# xvfb-run they are skipped.
 function(dw_add_gtest name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;XVFB" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   dw_warnings(${name})
-  if(A_GUI)
-    target_link_libraries(${name} PRIVATE dw_testmain_gui)
+  if(A_GUI OR A_XVFB)
+    target_link_libraries(${name} PRIVATE dw_testmain_gui Qt6::Test)
   else()
     target_link_libraries(${name} PRIVATE dw_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 300)
+  if(A_XVFB)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/xvfb-run-test.sh")
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}."
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES
+        LABELS xvfb
+        SKIP_RETURN_CODE 77
+        TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 300)
+  endif()
 endfunction()

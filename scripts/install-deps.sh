@@ -9,7 +9,9 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libpng-dev zlib1g-dev libplist-dev libplist-utils libudev-dev
   ffmpeg dvdauthor genisoimage xorriso lsdvd dvdbackup zip unzip
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-cjk
+  qt6-qpa-plugins xvfb xauth xdotool imagemagick x11-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
