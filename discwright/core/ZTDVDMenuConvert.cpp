@@ -3,6 +3,7 @@
 #include "RPDemuxerSource.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
+#include "ZTLogEntryWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +81,9 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   return true;
 }
 
+// The run's own lines are entries of the burn log's form.
 void ZTDVDMenuConvert::log(const QString &line) {
-  if (logPath_.isEmpty()) return;
-  QFile file(logPath_);
-  if (file.open(QIODevice::Append)) file.write(line.toUtf8() + '\n');
+  dwcommon::ZTAppendLogEntry(logPath_, line);
 }
 
 // Appends a tool's output whole, through one descriptor of its own.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <tuple>
@@ -328,13 +329,23 @@ TEST(ZTDVDMenuConvert, FailsOnceWithCodeOneAndKeepsUserFiles) {
     const char *what;
     QStringList menus, titles;
     bool userFile;
+    QString why;
   } cases[] = {
-      {"44.1 kHz audio", {QString::fromStdString(menu)}, {QString::fromStdString(title44)}, false},
-      {"page count", {}, {QString::fromStdString(menu)}, false},
+      {"44.1 kHz audio",
+       {QString::fromStdString(menu)},
+       {QString::fromStdString(title44)},
+       false,
+       QString::fromStdString(title44) + " has audio at 44100 Hz, not 48000 Hz"},
+      {"page count",
+       {},
+       {QString::fromStdString(menu)},
+       false,
+       "the converted files do not match the project's pages and titles"},
       {"user file in the output folder",
        {QString::fromStdString(menu)},
        {QString::fromStdString(menu)},
-       true},
+       true,
+       "the output folder holds other files: " + QString::fromStdString((dir / "DVD/notes.txt").string())},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,6 +360,12 @@ TEST(ZTDVDMenuConvert, FailsOnceWithCodeOneAndKeepsUserFiles) {
     run->setLogPath(QString::fromStdString((dir / "log.txt").string()));
     run->startMakeMenuBtn();
     EXPECT_EQ(recorder.codes, (std::vector<int>{1}));
+    // The run says why in an entry of the burn log's form.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ---  %1")
+                                       .arg(QRegularExpression::escape(c.why)))
+                    .match(QString::fromStdString(dwtest::readFile(dir / "log.txt")))
+                    .hasMatch())
+        << dwtest::readFile(dir / "log.txt");
     if (c.userFile) {
       EXPECT_EQ(dwtest::readFile(dir / "DVD/notes.txt"), "keep me");
     }
