@@ -1,7 +1,7 @@
 // The player pulling from the project's own sources: a menu page and an
 // edited source video.
-#include "RPVideoFrameTool.h"
 #include "RPVideoPlayerControl.h"
+#include "RPVideoFrameTool.h"
 #include "ZTDVDVob.h"
 #include "ZTMenuInstance.h"
 #include "ZTMenuPackageMgr.h"
@@ -12,10 +12,10 @@
 #include "RPVideoSettingsItem.h"
 #include "testsupport.h"
 
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
@@ -49,9 +49,7 @@ struct Watcher : discwright::RPPlayerDelegate {
     if (firstPicture.isNull()) firstPicture = RPVideoFrameTool().convertFrameToBitmap(frame);
     return -1;
   }
-  int RPPlayer_WillDisplayFrame(const RPAudioFrame *, RPPtr<RPAudioFrame> *, RPObject *) override {
-    return -1;
-  }
+  int RPPlayer_WillDisplayFrame(const RPAudioFrame *, RPPtr<RPAudioFrame> *, RPObject *) override { return -1; }
 };
 
 TEST(PlayerBridges, AMenuPagePlaysForItsMenuTimeAndStops) {
@@ -94,25 +92,23 @@ TEST(PlayerBridges, ATitleShowsItsCropThroughTheFrameHook) {
   // picture red. The crop's top is its lower edge, counted up from the bottom.
   auto dir = dwtest::makeTempDir("crop");
   const std::string clip = (dir / "q.mkv").string();
-  ASSERT_EQ(
-      dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=160x120,pad=320:240:0:0:blue",
-                   "-frames:v", "25", "-pix_fmt", "yuv420p", "-c:v", "ffv1", clip})
-          .exitCode,
-      0);
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=160x120,pad=320:240:0:0:blue",
+                         "-frames:v", "25", "-pix_fmt", "yuv420p", "-c:v", "ffv1", clip})
+                .exitCode,
+            0);
   auto vob = ZTDVDVob::initWith(QString::fromStdString(clip));
   ASSERT_TRUE(vob);
   RPPtr<KeyedArchivable> bare = KeyedArchiveClassRegistry::makeBareObject("RPVideoSettingCrop");
   auto *crop = dynamic_cast<clipdesk::RPVideoSettingsItem *>(bare.get());
   ASSERT_NE(crop, nullptr);
-  for (const auto &[name, value] :
-       std::vector<std::pair<const char *, QVariant>>{{"sizeWidth", qint64(320)},
-                                                      {"sizeHeight", qint64(240)},
-                                                      {"pixRatio", 1.0f},
-                                                      {"frameLeft", qint64(0)},
-                                                      {"frameTop", qint64(120)},
-                                                      {"frameWidth", qint64(160)},
-                                                      {"frameHeight", qint64(120)},
-                                                      {"enableCrop", true}})
+  for (const auto &[name, value] : std::vector<std::pair<const char *, QVariant>>{{"sizeWidth", qint64(320)},
+                                                                                  {"sizeHeight", qint64(240)},
+                                                                                  {"pixRatio", 1.0f},
+                                                                                  {"frameLeft", qint64(0)},
+                                                                                  {"frameTop", qint64(120)},
+                                                                                  {"frameWidth", qint64(160)},
+                                                                                  {"frameHeight", qint64(120)},
+                                                                                  {"enableCrop", true}})
     ASSERT_TRUE(crop->setProperty(name, value)) << name;
   vob->editorContext()->addSettingItem(RPPtr<clipdesk::RPVideoSettingsItem>(crop));
   Watcher watcher;
