@@ -1,4 +1,5 @@
 #include "ZTBurn.h"
+#include "DiscfireLog.h"
 
 #include "DRChildProcess.h"
 #include "RPUserDefaults.h"
@@ -32,8 +33,7 @@ namespace {
 constexpr auto kOpeningWait = std::chrono::seconds(10);
 
 void consoleLine(const char *text) {
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
+  qCInfo(lcDiscfire, "%s", text);
 }
 
 QString absolutePath(const QString &path) {

@@ -1,4 +1,5 @@
 #include "ZTDVDMenuConvert.h"
+#include "ZTCoreLog.h"
 
 #include "RPDemuxerSource.h"
 #include "RPUserDefaults.h"
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdio>
 
 namespace discwright {
 
@@ -221,7 +221,7 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
     if (!runSpumux(i)) {
-      std::printf("spu failed!\n");
+      qCWarning(lcCore, "spu failed!");
       failed = true;  // the other pages are still muxed, for the log
     }
   }
@@ -248,7 +248,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   QString why;
   if (!removeDvdFolder(folderPath_, &why)) {
     log(why);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
@@ -258,7 +258,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   process.start(tool, {"-o", folderPath_, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   process.waitForFinished(-1);
@@ -266,7 +266,10 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   appendToLog(logPath_, out);
   const bool ok =
       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
-  std::printf(ok ? "Task succeeded.\n" : "Task failed.\n");
+  if (ok)
+    qCInfo(lcCore, "Task succeeded.");
+  else
+    qCWarning(lcCore, "Task failed.");
   return ok;
 }
 
