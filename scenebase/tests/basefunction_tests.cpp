@@ -3,33 +3,37 @@
 
 #include "testsupport.h"
 
-#include <QImageWriter>
 #include <gtest/gtest.h>
+#include <QImageWriter>
 
+#include <QRegularExpression>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <QRegularExpression>
 
 using namespace scenebase;
 namespace fs = std::filesystem;
 
 namespace {
 
-ZTMenuTemplateBaseFunction *base() { return ZTMenuTemplateBaseFunction::shareObject(); }
+ZTMenuTemplateBaseFunction *base() {
+  return ZTMenuTemplateBaseFunction::shareObject();
+}
 
 void touch(const fs::path &p, int ageSeconds) {
   fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
 }
 
 TEST(ZTMenuTemplateBaseFunction, IdentifiersHavePrefixSecondsAndCounter) {
+  if (dwtest::runInFreshProcess()) return;  // the counter starts at the first identifier
   const long before = long(std::time(nullptr));
   const std::string first = base()->createID("tm_");
   const std::string second = base()->createID("tm_");
   const std::string bare = base()->createID("");
   const std::string none = base()->createID(nullptr);
   auto matches = [](const std::string &text, const char *pattern) {
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(QString::fromStdString(text));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
+        .match(QString::fromStdString(text));
   };
   auto m = matches(first, "tm_([0-9]{10})0");
   ASSERT_TRUE(m.hasMatch()) << first;
@@ -91,8 +95,7 @@ TEST(ZTMenuTemplateBaseFunction, PackagesFolderIsCreatedOnceUnderTheBundleID) {
   EXPECT_FALSE(base()->isTemplateCreateApp());
   const char *folder = base()->packagesDefaultFolder();
   ASSERT_NE(folder, nullptr);
-  const fs::path expected =
-      fs::path(std::getenv("XDG_DATA_HOME")) / ZTApplicationBundleID / "packages";
+  const fs::path expected = fs::path(std::getenv("XDG_DATA_HOME")) / ZTApplicationBundleID / "packages";
   EXPECT_EQ(fs::path(folder), expected);
   EXPECT_TRUE(fs::is_directory(expected));
   fs::remove_all(expected);
