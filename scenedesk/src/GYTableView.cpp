@@ -1,6 +1,6 @@
 #include "GYTableView.h"
 
-#include "ZTInternationalizationMgrBase.h"
+#include "ZTInternationalizationMgr.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,9 +10,6 @@
 
 namespace scenedesk {
 namespace {
-
-using Localization = dwcommon::ZTInternationalizationMgrInstance<dwcommon::ZTScenedeskLocalization>;
-
 // A grey disc with a white cross: the stop picture of the hover button.
 QIcon stopIcon() {
   QImage image(GYTableView::kDeleteButtonSize, GYTableView::kDeleteButtonSize,
@@ -50,7 +47,7 @@ QToolButton *GYTableView::deleteButton() {
         QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     deleteButton_->setGeometry(0, 0, kDeleteButtonSize, kDeleteButtonSize);
     deleteButton_->setAccessibleName(
-        Localization::sharedObject()->stringForKey(QStringLiteral("Menu_Delete")));
+        ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("Menu_Delete")));
     deleteButton_->hide();
     connect(deleteButton_, &QToolButton::clicked, this, &GYTableView::deleteButtonClickAction);
   }

@@ -1,6 +1,6 @@
 #include "ZTMUImageListViewControl.h"
 
-#include "ZTInternationalizationMgrBase.h"
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUITableRow.h"
 #include "ZTNotificationCenter.h"
 #include "ui_ZTMUImageListViewControl.h"
@@ -14,9 +14,6 @@
 #include <algorithm>
 
 namespace scenedesk {
-namespace {
-using Localization = dwcommon::ZTInternationalizationMgrInstance<dwcommon::ZTScenedeskLocalization>;
-}
 
 // The rows of an image list; the cell widgets draw them.
 class ZTMUImageListModel : public QAbstractListModel {
@@ -151,8 +148,9 @@ bool ZTMUImageListViewControl::canDeleteAtIndex(int index) const {
 }
 
 double ZTMUImageListViewControl::getRowHeight() {
-  return Localization::sharedObject()->language() == dwcommon::ZTLanguageJapanese ? kJapaneseRowHeight
-                                                                                  : kRowHeight;
+  return ZTInternationalizationMgr::sharedObject()->language() == dwcommon::ZTLanguageJapanese
+             ? kJapaneseRowHeight
+             : kRowHeight;
 }
 
 void ZTMUImageListViewControl::languageDidChanged() {

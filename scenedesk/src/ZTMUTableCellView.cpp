@@ -1,14 +1,12 @@
 #include "ZTMUTableCellView.h"
 
-#include "ZTInternationalizationMgrBase.h"
+#include "ZTInternationalizationMgr.h"
 
 #include <QPainter>
 #include <QToolButton>
 
 namespace scenedesk {
 namespace {
-
-using Localization = dwcommon::ZTInternationalizationMgrInstance<dwcommon::ZTScenedeskLocalization>;
 
 constexpr int kInset = 4;
 
@@ -45,7 +43,7 @@ ZTMUTableCellView::ZTMUTableCellView(ZTMUIImageObjectPtr objectValue, QWidget *p
     : QWidget(parent), objectValue_(std::move(objectValue)) {
   // Pointer moves reach the cell and, unhandled, go on to the table's hover button.
   setMouseTracking(true);
-  const auto *localization = Localization::sharedObject();
+  const auto *localization = ZTInternationalizationMgr::sharedObject();
   deleteButton_ = new QToolButton(this);
   deleteButton_->setAutoRaise(true);
   deleteButton_->setIcon(crossIcon());

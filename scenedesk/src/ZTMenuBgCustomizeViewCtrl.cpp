@@ -16,13 +16,13 @@ ZTMenuBgCustomizeViewCtrl::ZTMenuBgCustomizeViewCtrl(QWidget *parent)
   connect(ui_->add43Button, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickAdd43Button);
   connect(ui_->applyButton, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickApplyButton);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickCancelButton);
-  connect(ui_->stretchAnyRadio, &QRadioButton::toggled, this, [this](bool on) {
+  connect(ui_->stretchAnyRadio, &ZTRadioButtonCell::toggled, this, [this](bool on) {
     if (on) setStretchAny(true);
   });
-  connect(ui_->stretchShortRadio, &QRadioButton::toggled, this, [this](bool on) {
+  connect(ui_->stretchShortRadio, &ZTRadioButtonCell::toggled, this, [this](bool on) {
     if (on) setStretchShort(true);
   });
-  connect(ui_->stretchLongRadio, &QRadioButton::toggled, this, [this](bool on) {
+  connect(ui_->stretchLongRadio, &ZTRadioButtonCell::toggled, this, [this](bool on) {
     if (on) setStretchLong(true);
   });
   connect(ui_->padColorWell, &ZTMUIColorWell::colorChanged, this, &ZTMenuBgCustomizeViewCtrl::setPadColor);
