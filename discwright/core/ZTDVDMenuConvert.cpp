@@ -37,6 +37,8 @@ bool isDvdFileName(const QString &name) {
 
 ZTDVDMenuConvert::ZTDVDMenuConvert() = default;
 
+ZTDVDMenuConvert::~ZTDVDMenuConvert() = default;
+
 QString ZTDVDMenuConvert::getSavePathWith(const QString &menuPath) {
   const QFileInfo info(menuPath);
   const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
@@ -110,7 +112,9 @@ float ZTDVDMenuConvert::getPercentWith(int index) const {
 void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, percent] { d->menuConvertProcessAtPercent(this, percent); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, percent] {
+    d->menuConvertProcessAtPercent(self.get(), percent);
+  };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -120,7 +124,7 @@ void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
 void ZTDVDMenuConvert::sendDelegateCompleteCode(int code) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, code] { d->menuConvertEnd(this, code); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, code] { d->menuConvertEnd(self.get(), code); };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -178,6 +182,7 @@ bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
 }
 
 void ZTDVDMenuConvert::startMakeMenuBtn() {
+  if (dvdVideo_) job_ = jobFromProject(dvdVideo_.get());
   if (!logPath_.isEmpty() && !QFile::exists(logPath_)) QFile(logPath_).open(QIODevice::Append);
   sendProcessAtPercent(getPercentWith(0));
   spuSavePathArr_.clear();
