@@ -242,6 +242,50 @@ TEST(ProbeIso, AuthoredFolderGives1004AndAnEmptyOne1003) {
   EXPECT_NE(dwtest::readFile(log).find("creat ISO--"), std::string::npos);
 }
 
+TEST(ProbeIso, TheImageNeverWritesThroughALinkOrASpecialFile) {
+  const fs::path dir = dwtest::makeTempDir("isotargets");
+  const fs::path folder = authoredFolder(dir), empty = dwtest::makeTempDir("isoempty");
+  const std::string log = (dir / "log.txt").string();
+  dwtest::writeFile(dir / "mine.txt", "user data");
+  fs::create_symlink(dir / "mine.txt", dir / "link.iso");
+  fs::create_symlink(dir / "gone.txt", dir / "dangling.iso");
+  ASSERT_EQ(::mkfifo((dir / "fifo.iso").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.iso");
+  dwtest::writeFile(dir / "old.iso", "old image");
+  const struct {
+    const char *target;
+    const fs::path &source;
+    const char *out;
+  } cases[] = {
+      {"link.iso", folder, "1003 0\n"}, {"dangling.iso", folder, "1003 0\n"},
+      {"fifo.iso", folder, "1003 0\n"}, {"folder.iso", folder, "1003 0\n"},
+      {"old.iso", empty, "1003 0\n"},  // a failed build keeps what was there
+      {"new.iso", empty, "1003 0\n"},
+  };
+  for (const auto &c : cases) {
+    auto r = dwtest::run(
+        {"timeout", "60", probePath(), "iso", c.source.string(), (dir / c.target).string(), "DISC", log});
+    EXPECT_EQ(r.out, c.out) << c.target << r.err;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "mine.txt"), "user data");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.iso"));
+  EXPECT_FALSE(fs::exists(dir / "gone.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.iso"));
+  EXPECT_EQ(dwtest::readFile(dir / "old.iso"), "old image");
+  EXPECT_FALSE(fs::exists(dir / "new.iso"));
+
+  // A good build replaces an older image, and a 33-byte name of three-byte
+  // characters is cut to whole characters.
+  const std::string name = "東京東京東京東京東京東";  // 11 x 3 bytes
+  auto r = dwtest::run(
+      {"timeout", "60", probePath(), "iso", folder.string(), (dir / "old.iso").string(), name, log});
+  EXPECT_EQ(r.out, "1004 0\n") << r.err;
+  r = dwtest::run({"/usr/sbin/blkid", "-p", "-s", "LABEL", "-o", "value", (dir / "old.iso").string()});
+  EXPECT_EQ(r.out, "東京東京東京東京東京\n");
+  for (const auto &entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
 namespace {
 fs::path smallImage(const fs::path &dir) {
   const fs::path folder = authoredFolder(dir);

@@ -1,6 +1,7 @@
 #include "ZTDVDMenuConvert.h"
 
 #include "RPDemuxerSource.h"
+#include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
 
@@ -50,13 +51,22 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
     if (error) *error = why;
     return false;
   };
-  const QFileInfo folder(path);
-  if (path.isEmpty() || folder.isRelative())
+  if (path.isEmpty() || QFileInfo(path).isRelative())
     return fail(QStringLiteral("the output folder is not an absolute path"));
-  if (folder.isSymLink()) return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
-  if (!folder.exists()) return true;
-  if (!folder.isDir()) return fail(QStringLiteral("the output path is not a folder: ") + path);
-  const QDir dir(path);
+  // Checked on the cleaned path without following links: "LINK/" would
+  // otherwise pass as the folder it points to.
+  const QString clean = RPCleanAbsolutePath(path);
+  switch (RPPathKindOf(clean)) {
+    case RPPathKind::Missing:
+      return true;
+    case RPPathKind::SymLink:
+      return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
+    case RPPathKind::Directory:
+      break;
+    default:
+      return fail(QStringLiteral("the output path is not a folder: ") + path);
+  }
+  const QDir dir(clean);
   QStringList files;  // checked first, removed only when everything is a DVD file
   const auto entries =
       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -76,7 +86,7 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   for (const QString &file : files)
     if (!QFile::remove(file)) return fail(QStringLiteral("cannot remove ") + file);
   for (const QFileInfo &entry : entries) dir.rmdir(entry.fileName());
-  if (!QDir().rmdir(path)) return fail(QStringLiteral("cannot remove the output folder ") + path);
+  if (!QDir().rmdir(clean)) return fail(QStringLiteral("cannot remove the output folder ") + path);
   return true;
 }
 
@@ -227,8 +237,10 @@ bool ZTDVDMenuConvert::startMakeDVD() {
     input.titles.push_back({titlePathArr_[a], job_.titleChapters[size_t(a)]});
   const QString document = ZTDVDAuthor().xmlDoc(input);
 
+  // The folder checked is the folder dvdauthor writes.
+  const QString folder = RPCleanAbsolutePath(folderPath_);
   QString why;
-  if (!removeDvdFolder(folderPath_, &why)) {
+  if (!removeDvdFolder(folder, &why)) {
     log(why);
     std::printf("Task failed.\n");
     return false;
@@ -237,7 +249,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
-  process.start(tool, {"-o", folderPath_, "-x", document});
+  process.start(tool, {"-o", folder, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
     std::printf("Task failed.\n");

@@ -173,6 +173,25 @@ TEST(ZTDVDMenuConvert, RemovesOnlyADvdTree) {
   EXPECT_EQ(ZTDVDMenuConvert::getSavePathWith("/w/DVD_Menu_00.mpg"), "/w/DVD_Menu_00_Infor.mpg");
 }
 
+TEST(ZTDVDMenuConvert, NeverRemovesThroughALink) {
+  // Targets that hold nothing but a DVD tree, so only the link checks keep them.
+  auto dir = dwtest::makeTempDir("linked");
+  dwtest::writeFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO", "keep");
+  dwtest::writeFile(dir / "inner/VIDEO_TS.IFO", "keep");
+  fs::create_directory_symlink(dir / "target", dir / "link");
+  fs::create_directories(dir / "viaInner");
+  fs::create_directory_symlink(dir / "inner", dir / "viaInner/VIDEO_TS");
+  const std::string link = (dir / "link").string();
+  for (const std::string &out :
+       {link, link + "/", link + "//", link + "/.", link + "/VIDEO_TS/..", (dir / "viaInner").string()}) {
+    QString why;
+    EXPECT_FALSE(ZTDVDMenuConvert::removeDvdFolder(QString::fromStdString(out), &why)) << out;
+    EXPECT_FALSE(why.isEmpty()) << out;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO"), "keep");
+  EXPECT_EQ(dwtest::readFile(dir / "inner/VIDEO_TS.IFO"), "keep");
+}
+
 // Records what the run reports.
 struct Recorder : ZTDVDMenuConvertDelegate {
   std::vector<float> percents;
