@@ -4,6 +4,7 @@
 #include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
+#include "ZTLogEntryWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,10 +91,9 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   return true;
 }
 
+// The run's own lines are entries of the burn log's form.
 void ZTDVDMenuConvert::log(const QString &line) {
-  if (logPath_.isEmpty()) return;
-  QFile file(logPath_);
-  if (file.open(QIODevice::Append)) file.write(line.toUtf8() + '\n');
+  dwcommon::ZTAppendLogEntry(logPath_, line);
 }
 
 // Appends a tool's output whole, through one descriptor of its own.
@@ -167,17 +167,16 @@ bool ZTDVDMenuConvert::checkInputs() {
   return true;
 }
 
-bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
-  const QString input = menuPathArr_[page];
-  const QString output = getSavePathWith(input);
-  QFile::remove(output);
-  QFile(output).open(QIODevice::WriteOnly);
-  spuSavePathArr_ << output;
+// One spumux pass: stream `stream` of the document muxed into input, to output.
+bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, const QString &document,
+                                 int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
-  process.start(tool, {document});
+  QStringList args;
+  if (stream != 0) args << "-s" << QString::number(stream);
+  process.start(tool, args << document);
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
     return false;
@@ -189,6 +188,26 @@ bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
   const auto m = added.match(QString::fromUtf8(err));
   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(err) &&
          m.hasMatch() && m.captured(1).toInt() >= 1;
+}
+
+bool ZTDVDMenuConvert::runSpumux(int page) {
+  const QString input = menuPathArr_[page];
+  const QString output = getSavePathWith(input);
+  const auto &buttons = job_.pageButtons[size_t(page)];
+  QFile::remove(output);
+  QFile(output).open(QIODevice::WriteOnly);
+  spuSavePathArr_ << output;
+  const QString document = ZTDVDSpumux().xmlDoc(buttons, job_.tvStandard);
+  if (job_.aspectRatio != 0) return muxStream(input, output, document, 0);
+  // 16:9: the widescreen stream first, then the letterbox one into its output.
+  const QString wide = output + QStringLiteral(".wide");
+  const bool ok =
+      muxStream(input, wide, document, 0) &&
+      muxStream(wide, output,
+                ZTDVDSpumux().xmlDoc(ZTDVDLetterboxButtons(buttons, job_.tvStandard), job_.tvStandard, true),
+                1);
+  QFile::remove(wide);
+  return ok;
 }
 
 void ZTDVDMenuConvert::startMakeMenuBtn() {
@@ -211,8 +230,7 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   bool failed = false;
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
-    const QString document = ZTDVDSpumux().xmlDoc(job_.pageButtons[size_t(i)], job_.tvStandard);
-    if (!runSpumux(i, document)) {
+    if (!runSpumux(i)) {
       std::printf("spu failed!\n");
       failed = true;  // the other pages are still muxed, for the log
     }

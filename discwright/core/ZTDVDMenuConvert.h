@@ -83,7 +83,8 @@ class ZTDVDMenuConvert : public RPObject {
  private:
   bool startMakeDVD();
   bool checkInputs();
-  bool runSpumux(int page, const QString &document);
+  bool runSpumux(int page);
+  bool muxStream(const QString &input, const QString &output, const QString &document, int stream);
   void log(const QString &line);
   void sendProcessAtPercent(float percent);
   void sendDelegateCompleteCode(int code);
