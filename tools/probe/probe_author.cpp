@@ -147,8 +147,11 @@ struct Loaded {
 int load(const std::string &project, Loaded &l) {
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   if (!mgr.openProjectFile(QString::fromStdString(project)))
-    return probeFail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title") : mgr.lastError());
+    return probeFail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title")
+                                               : mgr.lastError());
   l.video = mgr.dvdVideo();
+  QString why;
+  if (!l.video->checkForDisc(&why)) return probeFail(why);
   const QString presetPath = ZTDVDResources::dvdFormatPath();
   l.presets = RPFormatDescriptionMgr::readFromFile(presetPath.toUtf8().constData());
   if (l.presets) l.format = dvdFormatFor(*l.presets, *l.video);
@@ -250,5 +253,5 @@ int probeAuthor(const std::vector<std::string> &args) {
   std::printf("stage iso\n");
   std::fflush(stdout);
   return probeBuildIsoImage({run.folderPath(), QFileInfo(QString::fromStdString(o.iso)).absoluteFilePath(),
-                   l.video->DVDName(), run.logPath()});
+                             l.video->DVDName(), run.logPath()});
 }
