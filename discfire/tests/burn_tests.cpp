@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <future>
 
 #include <chrono>
 #include <mutex>
@@ -311,6 +312,28 @@ TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
   ASSERT_GE(disc.size(), iso.size());
   EXPECT_TRUE(disc.compare(0, iso.size(), iso) == 0);
   EXPECT_NE(dwtest::readFile(dir / "log.txt").find("burn msg--Opening session"), std::string::npos);
+}
+
+TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
+  const fs::path dir = dwtest::makeTempDir("falseburn");
+  const fs::path image = smallImage(dir);
+  const std::string iso = dwtest::readFile(image);
+  fs::create_symlink(image, dir / "alias.iso");
+  const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
+                                 "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
+  // Each run waits out the session's 10 s: run them side by side.
+  std::vector<std::future<dwtest::CommandResult>> runs;
+  for (const std::string &device : devices)
+    runs.push_back(std::async(std::launch::async, [&, device] {
+      return dwtest::run(
+          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const auto r = runs[i].get();
+    EXPECT_EQ(r.out, "999 0\n1002 0\n") << devices[i] << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "no-such-drive"));
+  EXPECT_EQ(dwtest::readFile(image), iso);
 }
 
 TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {

@@ -303,16 +303,26 @@ void ZTDVDTitleset::encodeWithCoder(KeyedArchiver &coder) const {
 
 void ZTDVDTitleset::initWithCoder(KeyedUnarchiver &coder) {
   usable_ = false;
-  auto titles = coder.decodeObjectArrayForKey<ZTDVDTitle>("titles");
-  if (!titles) {
+  const auto stored = coder.decodeArrayForKey("titles");
+  if (!stored) {
     ZTProjectReadErrors::add(QStringLiteral("the title set has no list of titles"));
     return;
   }
-  if (titles->size() > size_t(ZTMaxProjectTitles)) {
-    ZTProjectReadErrors::add(QStringLiteral("the project holds %1 titles, more than %2")
-                                 .arg(titles->size())
-                                 .arg(ZTMaxProjectTitles));
+  if (stored->size() > size_t(ZTMaxDiscTitles)) {
+    ZTProjectReadErrors::add(QStringLiteral("the project holds %1 titles; a DVD holds at most %2")
+                                 .arg(stored->size())
+                                 .arg(ZTMaxDiscTitles));
     return;
+  }
+  // An entry of another class would move every later title onto an earlier button.
+  auto titles = std::make_optional<std::vector<RPPtr<ZTDVDTitle>>>();
+  for (size_t i = 0; i < stored->size(); ++i) {
+    auto title = (*stored)[i].toObjectOf<ZTDVDTitle>();
+    if (!title) {
+      ZTProjectReadErrors::add(QStringLiteral("title %1 of the project is not a title").arg(i + 1));
+      return;
+    }
+    titles->push_back(std::move(title));
   }
   // Every title keeps one button across the pages, so a title that cannot be
   // reopened fails the project instead of shifting every later title.
