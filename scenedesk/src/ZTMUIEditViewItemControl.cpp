@@ -3,8 +3,8 @@
 #include "ZTMUIUndoManager.h"
 #include "ZTMenuButton.h"
 #include "ZTMenuTemplateCollage.h"
-#include "ZTMenuTextInfoTools.h"
 #include "ZTMenuText.h"
+#include "ZTMenuTextInfoTools.h"
 
 #include <QPainter>
 

@@ -881,8 +881,8 @@ void ZTMUITemplateEditorView::drawOneSelectWithRect(QPainter &painter, const QRe
   painter.drawPath(path);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 255));
-  for (const JXRect &square : JXRectAnchor(jx(viewRect)).anchors())
-    painter.drawEllipse(widgetRectFromView(qrect(square)));
+  const JXRectAnchor anchor(jx(viewRect));
+  for (const JXRect &square : anchor.anchors()) painter.drawEllipse(widgetRectFromView(qrect(square)));
   painter.restore();
 }
 
