@@ -1,5 +1,6 @@
 #include "ZTDVDMenuConvert.h"
 
+#include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
 #include "RPFileCheck.h"
 #include "RPUserDefaults.h"
@@ -171,6 +172,7 @@ bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
   spuSavePathArr_ << output;
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
   process.start(tool, {document});
@@ -242,6 +244,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(tool, {"-o", folder, "-x", document});
