@@ -5,6 +5,7 @@
 #include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
+#include "ZTLogEntryWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,8 @@ bool isDvdFileName(const QString &name) {
 }  // namespace
 
 ZTDVDMenuConvert::ZTDVDMenuConvert() = default;
+
+ZTDVDMenuConvert::~ZTDVDMenuConvert() = default;
 
 QString ZTDVDMenuConvert::getSavePathWith(const QString &menuPath) {
   const QFileInfo info(menuPath);
@@ -89,10 +92,9 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   return true;
 }
 
+// The run's own lines are entries of the burn log's form.
 void ZTDVDMenuConvert::log(const QString &line) {
-  if (logPath_.isEmpty()) return;
-  QFile file(logPath_);
-  if (file.open(QIODevice::Append)) file.write(line.toUtf8() + '\n');
+  dwcommon::ZTAppendLogEntry(logPath_, line);
 }
 
 // Appends a tool's output whole, through one descriptor of its own.
@@ -121,7 +123,9 @@ float ZTDVDMenuConvert::getPercentWith(int index) const {
 void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, percent] { d->menuConvertProcessAtPercent(this, percent); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, percent] {
+    d->menuConvertProcessAtPercent(self.get(), percent);
+  };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -131,7 +135,7 @@ void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
 void ZTDVDMenuConvert::sendDelegateCompleteCode(int code) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, code] { d->menuConvertEnd(this, code); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, code] { d->menuConvertEnd(self.get(), code); };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -164,18 +168,17 @@ bool ZTDVDMenuConvert::checkInputs() {
   return true;
 }
 
-bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
-  const QString input = menuPathArr_[page];
-  const QString output = getSavePathWith(input);
-  QFile::remove(output);
-  QFile(output).open(QIODevice::WriteOnly);
-  spuSavePathArr_ << output;
+// One spumux pass: stream `stream` of the document muxed into input, to output.
+bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, const QString &document,
+                                 int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
   RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
-  process.start(tool, {document});
+  QStringList args;
+  if (stream != 0) args << "-s" << QString::number(stream);
+  process.start(tool, args << document);
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
     return false;
@@ -189,7 +192,28 @@ bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
          m.hasMatch() && m.captured(1).toInt() >= 1;
 }
 
+bool ZTDVDMenuConvert::runSpumux(int page) {
+  const QString input = menuPathArr_[page];
+  const QString output = getSavePathWith(input);
+  const auto &buttons = job_.pageButtons[size_t(page)];
+  QFile::remove(output);
+  QFile(output).open(QIODevice::WriteOnly);
+  spuSavePathArr_ << output;
+  const QString document = ZTDVDSpumux().xmlDoc(buttons, job_.tvStandard);
+  if (job_.aspectRatio != 0) return muxStream(input, output, document, 0);
+  // 16:9: the widescreen stream first, then the letterbox one into its output.
+  const QString wide = output + QStringLiteral(".wide");
+  const bool ok =
+      muxStream(input, wide, document, 0) &&
+      muxStream(wide, output,
+                ZTDVDSpumux().xmlDoc(ZTDVDLetterboxButtons(buttons, job_.tvStandard), job_.tvStandard, true),
+                1);
+  QFile::remove(wide);
+  return ok;
+}
+
 void ZTDVDMenuConvert::startMakeMenuBtn() {
+  if (dvdVideo_) job_ = jobFromProject(dvdVideo_.get());
   if (!logPath_.isEmpty() && !QFile::exists(logPath_)) QFile(logPath_).open(QIODevice::Append);
   sendProcessAtPercent(getPercentWith(0));
   spuSavePathArr_.clear();
@@ -208,8 +232,7 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   bool failed = false;
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
-    const QString document = ZTDVDSpumux().xmlDoc(job_.pageButtons[size_t(i)], job_.tvStandard);
-    if (!runSpumux(i, document)) {
+    if (!runSpumux(i)) {
       std::printf("spu failed!\n");
       failed = true;  // the other pages are still muxed, for the log
     }

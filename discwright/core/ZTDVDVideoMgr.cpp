@@ -22,8 +22,17 @@ ZTDVDVideoMgr &ZTDVDVideoMgr::sharedInstance() {
 }
 
 ZTDVDVideo *ZTDVDVideoMgr::dvdVideo() {
-  if (!dvdVideo_) dvdVideo_ = ZTDVDVideo::init();
+  if (!dvdVideo_) {
+    dvdVideo_ = ZTDVDVideo::init();
+    emit projectChanged();
+  }
   return dvdVideo_.get();
+}
+
+void ZTDVDVideoMgr::setDvdVideo(const RPPtr<ZTDVDVideo> &video) {
+  if (video == dvdVideo_) return;
+  dvdVideo_ = video;
+  if (dvdVideo_) emit projectChanged();
 }
 
 RPPtr<ZTDVDVideo> ZTDVDVideoMgr::projectWithData(const QByteArray &bytes, QString *error) {
@@ -61,6 +70,7 @@ bool ZTDVDVideoMgr::openProjectFile(const QString &path) {
   }
   dvdVideo_ = video;
   projectPath_ = path;
+  emit projectChanged();
   if (video->titleSet()->countOfTitles() == 0) {
     lastError_ = QStringLiteral("%1: the project holds no titles").arg(path);
     return false;

@@ -482,6 +482,18 @@ TEST_F(ProjectModel, MenuPageDeliversItsPictureAndMusic) {
   EXPECT_EQ(page->getMenuTime(), 15);
 }
 
+TEST_F(ProjectModel, MenuMusicThatFailedToOpenIsTriedAgainAtTheNextRewind) {
+  auto page = instanceWith(templateWithButtons(3));
+  const fs::path late = dwtest::makeTempDir("late") / "tune.wav";
+  page->setAudioPath(QString::fromStdString(late.string()));
+  EXPECT_EQ(page->getMenuTime(), 15);
+  fs::copy_file(media().tune, late);
+  EXPECT_EQ(page->getMenuTime(), 15);  // no new try on every request
+  page->seek(0);
+  EXPECT_EQ(page->getMenuTime(), 2);
+  EXPECT_NE(page->mediaSoure()->sourceNextAudioFrame(), nullptr);
+}
+
 TEST_F(ProjectModel, MenuPageKeepsItsTemplateThroughTheArchive) {
   auto temp = rpMake<ZTMenuTemplate>(*templateWithButtons(3));
   ZTMenuTemplate *raw = temp.get();
