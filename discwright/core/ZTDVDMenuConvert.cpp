@@ -1,6 +1,7 @@
 #include "ZTDVDMenuConvert.h"
 #include "ZTCoreLog.h"
 
+#include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
 #include "RPFileCheck.h"
 #include "RPUserDefaults.h"
@@ -172,6 +173,7 @@ bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, co
                                  int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
   QStringList args;
@@ -265,6 +267,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(tool, {"-o", folder, "-x", document});
