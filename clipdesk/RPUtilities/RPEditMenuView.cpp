@@ -45,7 +45,18 @@ RPMatrixButtonCell *RPEditMenuView::button(int index) const {
   return index >= 0 && index < buttonCount() ? btnArr_[size_t(index)] : nullptr;
 }
 
+QRect RPEditMenuView::btnFrame(int index) const {
+  const RPMatrixButtonCell *b = button(index);
+  return b ? b->frame() : QRect();
+}
+
+QString RPEditMenuView::btnTitle(int index) const {
+  const RPMatrixButtonCell *b = button(index);
+  return b ? b->text() : QString();
+}
+
 void RPEditMenuView::addItemWith(const QString &name) {
+  // A momentary button: the bar alone sets its state.
   auto *button = new RPMatrixButtonCell(this);
   const QString title = ZTInternationalizationMgr::sharedObject()->stringForKey(getLanguageWith(name));
   button->setText(title);
@@ -81,7 +92,7 @@ void RPEditMenuView::updateBtnView() {
     const RPEditMenuButtonFrame &f = frames[size_t(i)];
     RPMatrixButtonCell *button = btnArr_[size_t(i)];
     button->setState(i == selectIndex_ ? 1 : 0);
-    button->setGeometry(RPRectToWidget(QRectF(f.x, f.y, f.width, f.height), height()).toRect());
+    button->setFrame(RPRectToWidget(QRectF(f.x, f.y, f.width, f.height), height()).toRect());
   }
 }
 

@@ -54,6 +54,9 @@ class DW_EXPORT RPEditMenuView : public QWidget {
 
   int buttonCount() const { return int(btnArr_.size()); }
   RPMatrixButtonCell *button(int index) const;
+  // A button's frame in the bar (y down) and its title.
+  QRect btnFrame(int index) const;
+  QString btnTitle(int index) const;
   QStringList btnNameArr() const { return btnNameArr_; }
 
   // The localisation key of a tab's name.

@@ -33,7 +33,7 @@ struct TabBar {
   }
   std::vector<QRect> frames() const {
     std::vector<QRect> out;
-    for (int i = 0; i < bar.buttonCount(); ++i) out.push_back(bar.button(i)->geometry());
+    for (int i = 0; i < bar.buttonCount(); ++i) out.push_back(bar.btnFrame(i));
     return out;
   }
   Heard heard;
@@ -84,7 +84,7 @@ TEST(TabBarClicks, TheUserClickNotifiesAndSelectIndexDoesNot) {
   EXPECT_EQ(t.heard.indexes, (std::vector<int64_t>{5, 5}));
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(t.bar.button(i)->state(), i == 5 ? 1 : 0);
-    EXPECT_EQ(t.bar.button(i)->height(), i == 5 ? 27 : 25);
+    EXPECT_EQ(t.bar.btnFrame(i).height(), i == 5 ? 27 : 25);
   }
   t.bar.selectIndex(3);
   EXPECT_EQ(t.heard.indexes.size(), 2u);
@@ -111,7 +111,7 @@ TEST(TabBarTitles, NamesLanguagesAndRelabelling) {
   std::vector<QRect> frames;
   for (int i = 0; i < bar.buttonCount(); ++i) {
     EXPECT_EQ(bar.button(i)->text(), english[i]) << i;
-    frames.push_back(bar.button(i)->geometry());
+    frames.push_back(bar.btnFrame(i));
   }
   cliptest::LanguageGuard::use(ZTLanguageGerman);
   const QStringList german = {"Zuschneiden", "Kapitel ",   "Lautstärke",
@@ -119,7 +119,30 @@ TEST(TabBarTitles, NamesLanguagesAndRelabelling) {
   for (int i = 0; i < bar.buttonCount(); ++i) {
     EXPECT_EQ(bar.button(i)->text(), german[i]) << i;
     EXPECT_EQ(bar.button(i)->accessibleName(), german[i]) << i;
-    EXPECT_EQ(bar.button(i)->geometry(), frames[size_t(i)]) << i;
+    EXPECT_EQ(bar.btnFrame(i), frames[size_t(i)]) << i;
   }
   EXPECT_EQ(bar.selectedIndex(), 1);
+}
+
+TEST(TabBarPixels, SelectedWhiteAndOpenBelowOthersGreyAndOutlined) {
+  TabBar t;
+  t.bar.show();
+  QTest::mouseClick(t.bar.button(5), Qt::LeftButton);
+  const QImage shot = dwtest::saveScreenshot(&t.bar, "tabbar");
+  ASSERT_EQ(shot.size(), QSize(640, 30));
+  const QColor white(255, 255, 255), off(243, 243, 243), outline(191, 191, 191);
+  // Button 5 (x 405..487, y 3..30): white to the bar's bottom row, where its
+  // outline would be cut off; outlined at its sides and top.
+  EXPECT_EQ(shot.pixelColor(410, 28), white);
+  EXPECT_EQ(shot.pixelColor(440, 29), white);
+  EXPECT_EQ(shot.pixelColor(405, 15), outline);
+  EXPECT_EQ(shot.pixelColor(440, 3), outline);
+  // Button 1 (x 81..163, y 5..30): grey with its outline all round.
+  EXPECT_EQ(shot.pixelColor(90, 27), off);
+  EXPECT_EQ(shot.pixelColor(100, 29), outline);
+  EXPECT_EQ(shot.pixelColor(100, 5), outline);
+  EXPECT_EQ(shot.pixelColor(81, 15), outline);
+  // Above the buttons the bar is clear.
+  EXPECT_NE(shot.pixelColor(100, 2), off);
+  EXPECT_NE(shot.pixelColor(440, 1), white);
 }

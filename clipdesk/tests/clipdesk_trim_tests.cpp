@@ -1,6 +1,7 @@
 #include "RPCutViewItem.h"
 #include "RPDataSavePath.h"
 #include "RPImage.h"
+#include "RPPopUpButtonCell.h"
 #include "RPTimebase.h"
 #include "RPUIConventions.h"
 #include "RPVideoEditInfo.h"
@@ -305,4 +306,16 @@ TEST(DataSavePath, EditDataUnderApplicationSupport) {
   const QString path = RPDataSavePath::getEditFileDefaultPath();
   EXPECT_EQ(path, support + "/org.discwright.Discwright/EditData/edit.data");
   EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir());
+}
+
+TEST(EditorPictures, PopUpArrowsComeFromTheEditor) {
+  RPPopUpButtonCell popUp;
+  popUp.addItems({"One", "Two"});
+  popUp.resize(120, 24);
+  const QImage shot = dwtest::saveScreenshot(&popUp, "popup_cell");
+  ASSERT_EQ(shot.size(), QSize(120, 24));
+  // The arrows sit at x w - 11 .. w - 3: up at y 6..11, down at y 13..18.
+  EXPECT_LT(shot.pixelColor(113, 10).red(), 128);
+  EXPECT_LT(shot.pixelColor(113, 14).red(), 128);
+  EXPECT_GT(shot.pixelColor(113, 12).red(), 200);
 }

@@ -6,7 +6,6 @@
 
 #include "RPCutViewItem.h"
 #include "RPEditMenuView.h"
-#include "RPMatrixButtonCell.h"
 #include "RPSliderEdt.h"
 #include "RPUserDefaults.h"
 #include "RPVideoSettingsCut.h"
@@ -151,9 +150,8 @@ int probeWidget(const std::vector<std::string> &args) {
     ready = [bar] {
       print(QStringLiteral("ready tabbar %1").arg(rectText(globalRect(bar))));
       for (int i = 0; i < bar->buttonCount(); ++i)
-        print(QStringLiteral("button %1 %2 title=%3")
-                  .arg(i)
-                  .arg(rectText(bar->button(i)->geometry()), bar->button(i)->text()));
+        print(
+            QStringLiteral("button %1 %2 title=%3").arg(i).arg(rectText(bar->btnFrame(i)), bar->btnTitle(i)));
     };
   } else {
     cut.setTotalTime(3600LL * 1'000'000);

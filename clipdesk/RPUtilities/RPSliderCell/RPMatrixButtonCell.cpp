@@ -2,14 +2,8 @@
 
 namespace clipdesk {
 
-RPMatrixButtonCell::RPMatrixButtonCell(QWidget *parent) : QPushButton(parent) {
+RPMatrixButtonCell::RPMatrixButtonCell(QWidget *parent) : dwcommon::ZTMatrixButtonCell(parent) {
   setFocusPolicy(Qt::NoFocus);
-}
-
-void RPMatrixButtonCell::setState(int state) {
-  if (state_ == state) return;
-  state_ = state;
-  update();
 }
 
 }  // namespace clipdesk
