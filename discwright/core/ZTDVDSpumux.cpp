@@ -60,6 +60,12 @@ QString ZTDVDSpumux::getHighlightImgPath() {
 QString ZTDVDSpumux::spuXmlFilePath() {
   return temporaryPath("spumux.xml");
 }
+QString ZTDVDSpumux::getLetterboxHighlightImgPath() {
+  return temporaryPath("spu_highlight_letterbox.png");
+}
+QString ZTDVDSpumux::spuLetterboxXmlFilePath() {
+  return temporaryPath("spumux_letterbox.xml");
+}
 
 bool ZTDVDSpumux::pointOnButtonBorder(int c, int r, const ZTDVDHotButton &b) {
   const int L = b.x0, T = b.y0, R = b.x1, B = b.y1;
@@ -95,9 +101,11 @@ bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
   return std::fclose(file) == 0 && ok;
 }
 
-QString ZTDVDSpumux::xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard) {
+QString ZTDVDSpumux::xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard, bool letterbox) {
   const int height = ZTDVDMenuHeight(tvStandard);
-  const QString image = getImgPath(), highlight = getHighlightImgPath(), doc = spuXmlFilePath();
+  const QString image = getImgPath();
+  const QString highlight = letterbox ? getLetterboxHighlightImgPath() : getHighlightImgPath();
+  const QString doc = letterbox ? spuLetterboxXmlFilePath() : spuXmlFilePath();
   generateSpuImage(image, height, {}, false);
   generateSpuImage(highlight, height, buttons, true);
 
