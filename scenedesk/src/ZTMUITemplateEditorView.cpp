@@ -1,5 +1,6 @@
 #include "ZTMUITemplateEditorView.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUIUndoManager.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
@@ -94,6 +95,14 @@ ZTMUITemplateEditorView::ZTMUITemplateEditorView(QWidget *parent) : QWidget(pare
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  relabel();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMUITemplateEditorView::relabel);
+}
+
+void ZTMUITemplateEditorView::relabel() {
+  setAccessibleName(
+      ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Canvas")));
 }
 
 ZTMUITemplateEditorView::~ZTMUITemplateEditorView() = default;

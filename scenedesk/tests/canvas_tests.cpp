@@ -2,9 +2,11 @@
 // and an art clip, in a 1000 by 600 canvas.
 #include "canvas_support.h"
 
+#include "RPUserDefaults.h"
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplateBaseFunction.h"
 #include "ZTMenuTextInfoTools.h"
+#include "ZTNotificationCenter.h"
 #include "guisupport.h"
 
 #include <QPainter>
@@ -542,4 +544,19 @@ TEST_F(Canvas, FillModeCoversTheMarginsAndFitModeShowsPadStrips) {
   canvas.updateBackground();
   EXPECT_TRUE(canvas.backgroundImage().isNull());
   EXPECT_EQ(canvas.grab().toImage().pixelColor(500, 500), QColor(62, 62, 62));
+}
+
+TEST_F(Canvas, AccessibleNameFollowsTheLanguage) {
+  const QVariant before = RPUserDefaultsValue(QStringLiteral("ZTUserLanguageKey"));
+  RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), QStringLiteral("en"));
+  dwcommon::ZTNotificationCenter::postLanguageDidChange();
+  EXPECT_EQ(canvas.accessibleName(), QStringLiteral("Menu page"));
+  RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), QStringLiteral("de"));
+  dwcommon::ZTNotificationCenter::postLanguageDidChange();
+  EXPECT_EQ(canvas.accessibleName(), QString::fromUtf8("Menüseite"));
+  if (before.isValid())
+    RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), before);
+  else
+    RPUserDefaultsRemove(QStringLiteral("ZTUserLanguageKey"));
+  dwcommon::ZTNotificationCenter::postLanguageDidChange();
 }
