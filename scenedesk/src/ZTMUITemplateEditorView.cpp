@@ -1,5 +1,6 @@
 #include "ZTMUITemplateEditorView.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUIUndoManager.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
@@ -94,6 +95,14 @@ ZTMUITemplateEditorView::ZTMUITemplateEditorView(QWidget *parent) : QWidget(pare
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  relabel();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMUITemplateEditorView::relabel);
+}
+
+void ZTMUITemplateEditorView::relabel() {
+  setAccessibleName(
+      ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Canvas")));
 }
 
 ZTMUITemplateEditorView::~ZTMUITemplateEditorView() = default;
@@ -881,8 +890,8 @@ void ZTMUITemplateEditorView::drawOneSelectWithRect(QPainter &painter, const QRe
   painter.drawPath(path);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 255));
-  for (const JXRect &square : JXRectAnchor(jx(viewRect)).anchors())
-    painter.drawEllipse(widgetRectFromView(qrect(square)));
+  const JXRectAnchor anchor(jx(viewRect));
+  for (const JXRect &square : anchor.anchors()) painter.drawEllipse(widgetRectFromView(qrect(square)));
   painter.restore();
 }
 

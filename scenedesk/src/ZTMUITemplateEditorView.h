@@ -202,6 +202,8 @@ class ZTMUITemplateEditorView : public QWidget, public ZTMenuEditItemDelegate {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
+  // The accessible name in the current language.
+  void relabel();
   void setAnchorType(int type);
   void beginPress(QMouseEvent *event, int clickCount);
   void mouseUp(const QPointF &viewPoint, bool commandKey);
