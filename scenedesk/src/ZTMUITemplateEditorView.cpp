@@ -683,6 +683,8 @@ void ZTMUITemplateEditorView::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
+// Deleting elements comes with adding and restyling them; until then the key
+// and the Edit menu's delete reach an empty action.
 void ZTMUITemplateEditorView::deleteSelectItem() {}
 
 bool ZTMUITemplateEditorView::canAlignSelection() const {

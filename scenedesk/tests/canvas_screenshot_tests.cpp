@@ -51,17 +51,26 @@ ZTMenuTemplate *pageWithTwoTitleButtons(ZTMenuTemplatePackage *package) {
   return nullptr;
 }
 
-ZTMenuTemplatePackage *defaultPackage() {
-  static ZTMenuTemplatePackage *package =
-      ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true);
-  return package;
-}
+// The built default package, installed for one test and removed again after it.
+class InstalledDefaultPackage {
+ public:
+  InstalledDefaultPackage()
+      : package_(ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
+  ~InstalledDefaultPackage() {
+    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
+  }
+  ZTMenuTemplatePackage *get() const { return package_; }
+
+ private:
+  ZTMenuTemplatePackage *package_;
+};
 
 }  // namespace
 
 TEST(CanvasScreenshot, RealPointerDragMovesAButtonAndOneUndoRestoresIt) {
-  ASSERT_NE(defaultPackage(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
-  RPPtr<ZTMenuTemplate> page = rpMake<ZTMenuTemplate>(*pageWithTwoTitleButtons(defaultPackage()));
+  const InstalledDefaultPackage package;
+  ASSERT_NE(package.get(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
+  RPPtr<ZTMenuTemplate> page = rpMake<ZTMenuTemplate>(*pageWithTwoTitleButtons(package.get()));
   ZTMUITemplateEditorView canvas;
   canvas.resize(1000, 600);
   canvas.move(0, 0);
@@ -99,8 +108,9 @@ TEST(CanvasScreenshot, RealPointerDragMovesAButtonAndOneUndoRestoresIt) {
 }
 
 TEST(CanvasScreenshot, DefaultPackagePageWithTwoItemsSelected) {
-  ASSERT_NE(defaultPackage(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
-  ZTMenuTemplate *page = pageWithTwoTitleButtons(defaultPackage());
+  const InstalledDefaultPackage package;
+  ASSERT_NE(package.get(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
+  ZTMenuTemplate *page = pageWithTwoTitleButtons(package.get());
   ASSERT_NE(page, nullptr);
 
   ZTMUITemplateEditorView canvas;
