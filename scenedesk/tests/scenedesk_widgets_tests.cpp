@@ -449,12 +449,8 @@ TEST(ImageCellTest, StretchModesOverThePlainDrawing) {
       {0, false, {100, 30}, red},    // stretched over the inset
       {0, false, {3, 30}, plain},    // the border keeps the plain drawing
       {1, false, {100, 30}, plain},  // around the fitted picture, the plain drawing
-      {1, false, {100, 100}, red},
-      {1, true, {100, 30}, pad},  // with a pad, only the 5-pixel border stays
-                                  // plain
-      {1, true, {6, 30}, pad},
-      {1, true, {3, 30}, plain},
-      {1, true, {1, 100}, plain},
+      {1, false, {100, 100}, red},  {1, true, {100, 30}, pad},  // a pad leaves only the 5-pixel border plain
+      {1, true, {6, 30}, pad},      {1, true, {3, 30}, plain}, {1, true, {1, 100}, plain},
       {2, false, {1, 100}, red},     // 380 wide from x -90: past the inset, not clipped
       {2, false, {100, 30}, red},    // 190 high: the whole inset's height
       {3, false, {100, 30}, plain},  // plain only
