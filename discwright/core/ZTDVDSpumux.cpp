@@ -88,7 +88,7 @@ bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
 
   FILE *file = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (!file) {
-    std::fprintf(stderr, "opening output file %s\n", std::strerror(errno));
+    std::fprintf(stderr, "opening output file: %s\n", std::strerror(errno));
     return false;
   }
   const bool ok = writePalettePng(file, width, height, rows.data());

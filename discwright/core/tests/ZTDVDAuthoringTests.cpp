@@ -7,10 +7,10 @@
 #include "RPTimebase.h"
 #include "testsupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -79,10 +79,15 @@ TEST(ZTDVDSpumux, PalettePicturesWithTransparencyAndBorders) {
     for (int x = 0; x < 720; x += 5) ASSERT_EQ(base.pixelIndex(x, y), 0);
   const struct {
     int x, y, index;
-  } pixels[] = {{85, 100, 1},  {86, 100, 1},  {87, 100, 0}, {250, 100, 0}, {251, 100, 1}, {253, 100, 1},
-                {254, 100, 0}, {150, 80, 1},  {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
-                {150, 181, 0}, {87, 80, 0},   {88, 80, 1},  {84, 100, 0}};
+  } pixels[] = {{85, 100, 1},  {86, 100, 1}, {87, 100, 0}, {250, 100, 0}, {251, 100, 1}, {253, 100, 1},
+                {254, 100, 0}, {150, 80, 1}, {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
+                {150, 181, 0}, {87, 80, 0},  {88, 80, 1},  {84, 100, 0}};
   for (const auto &p : pixels) EXPECT_EQ(high.pixelIndex(p.x, p.y), p.index) << p.x << "," << p.y;
+
+  // A picture that cannot be written says why on the console.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ZTDVDSpumux::generateSpuImage("/nonexistent/dir/spu.png", 480, buttons, true));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "opening output file: No such file or directory\n");
 }
 
 ZTDVDAuthorInput twoPages() {
@@ -107,9 +112,10 @@ TEST(ZTDVDAuthor, ButtonCommandsAndPlaybackModes) {
   auto in = twoPages();
   QString doc = QString::fromUtf8(ZTDVDAuthor::document(in));
   const QString page1 = doc.section("<pgc>", 1, 1);  // the second menu page
-  EXPECT_TRUE(page1.contains("<button> jump title 7; </button><button> jump title 8; </button>"
-                             "<button> jump menu 1; </button><button> jump title 7; </button>"
-                             "<button> jump menu 2; </button><post>jump title 1;</post>"))
+  EXPECT_TRUE(
+      page1.contains("<button> jump title 7; </button><button> jump title 8; </button>"
+                     "<button> jump menu 1; </button><button> jump title 7; </button>"
+                     "<button> jump menu 2; </button><post>jump title 1;</post>"))
       << page1.toStdString();
   EXPECT_TRUE(doc.contains(R"(<pgc entry="title"><vob file="/w/m0.mpg"/>)"));
   EXPECT_TRUE(doc.contains("<fpc>jump menu 1;</fpc>"));
@@ -182,9 +188,26 @@ struct Recorder : ZTDVDMenuConvertDelegate {
 
 std::string dvdClip(const fs::path &dir, const std::string &name, int sampleRate) {
   const std::string path = (dir / name).string();
-  auto r = dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001:d=1",
-                        "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(sampleRate) + ":cl=stereo", "-t", "1",
-                        "-target", "ntsc-dvd", "-ar", std::to_string(sampleRate), "-aspect", "16:9", path});
+  auto r = dwtest::run({"ffmpeg",
+                        "-v",
+                        "error",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc2=size=720x480:rate=30000/1001:d=1",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "anullsrc=r=" + std::to_string(sampleRate) + ":cl=stereo",
+                        "-t",
+                        "1",
+                        "-target",
+                        "ntsc-dvd",
+                        "-ar",
+                        std::to_string(sampleRate),
+                        "-aspect",
+                        "16:9",
+                        path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return path;
 }
@@ -219,7 +242,8 @@ TEST(ZTDVDMenuConvert, AuthorsAFolderWithTheRealTools) {
   EXPECT_NE(text.find("STAT:"), std::string::npos);
 
   // The button picked from the menu: spuunmux gives back the rectangle.
-  const auto unmux = dwtest::run({"spuunmux", "-o", (dir / "spu").string(), (dir / "DVD_Menu_00_Infor.mpg").string()});
+  const auto unmux =
+      dwtest::run({"spuunmux", "-o", (dir / "spu").string(), (dir / "DVD_Menu_00_Infor.mpg").string()});
   EXPECT_EQ(unmux.exitCode, 0);
   const std::string spuXml = dwtest::readFile(dir / "spu.xml");
   EXPECT_NE(spuXml.find(R"(x0="84" y0="80" x1="254" y1="180")"), std::string::npos) << spuXml;
@@ -247,7 +271,10 @@ TEST(ZTDVDMenuConvert, FailsOnceWithCodeOneAndKeepsUserFiles) {
   } cases[] = {
       {"44.1 kHz audio", {QString::fromStdString(menu)}, {QString::fromStdString(title44)}, false},
       {"page count", {}, {QString::fromStdString(menu)}, false},
-      {"user file in the output folder", {QString::fromStdString(menu)}, {QString::fromStdString(menu)}, true},
+      {"user file in the output folder",
+       {QString::fromStdString(menu)},
+       {QString::fromStdString(menu)},
+       true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
