@@ -310,8 +310,9 @@ TEST(RPDemuxerSource, TurnsPicturesUprightByTheirDisplayMatrix) {
     EXPECT_NEAR(edge(c.red), 81, 6);
     EXPECT_NEAR(edge(c.green), 144, 8);
     for (Edge e : {Left, Right, Top, Bottom}) {
-      if (e == c.red || e == c.green) continue;
-      EXPECT_NEAR(edge(e), 41, 6) << "edge " << e;
+      if (e != c.red && e != c.green) {
+        EXPECT_NEAR(edge(e), 41, 6) << "edge " << e;
+      }
     }
   }
 }
