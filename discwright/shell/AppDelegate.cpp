@@ -448,8 +448,6 @@ void AppDelegate::setCurrentStep(int step) {
   if (step != ZTWorkflowStepTitles) titlesViewCtrl()->closeViewWindow();
   btnTitleColor(step);
   QWidget *view = getStepViewWith(step);
-  QWidget *content = window_->centralWidget();
-  if (view->parent() != content) view->setParent(content);
   view->setGeometry(getViewBounds());
   view->raise();
   saveMenuItem()->setEnabled(step == ZTWorkflowStepMenu);
@@ -490,6 +488,16 @@ void AppDelegate::burnBtnSelectAction(QObject *) {
 QWidget *AppDelegate::getStepViewWith(int step) {
   QWidget *views[] = {titlesViewCtrl()->view(), menusViewCtrl()->view(), previewViewCtrl()->view(),
                       burnViewCtrl()->view()};
+  // The views live in the window's content, hidden until their step is shown;
+  // without a parent, showing one would open a window of its own.
+  QWidget *content = window_->centralWidget();
+  for (QWidget *view : views) {
+    if (view->parent() != content) {
+      view->setParent(content);
+      view->setGeometry(getViewBounds());
+      view->hide();
+    }
+  }
   if (step < 0 || step > 3) return views[0];
   for (int i = 0; i < 4; ++i) {
     if (i != step) views[i]->setHidden(true);
