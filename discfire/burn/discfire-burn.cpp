@@ -148,6 +148,20 @@ int main(int argc, char **argv) {
     say(2, "Image not found: " + image + "\n");
     return 1;
   }
+  // The writer takes any other path for a pseudo-drive and creates a file
+  // there; a drive is a block device or a stdio: file.
+  const bool pseudo = device.rfind("stdio:", 0) == 0;
+  struct stat dev;
+  if (!pseudo && (::stat(device.c_str(), &dev) != 0 || !S_ISBLK(dev.st_mode))) {
+    say(2, "No such drive: " + device + "\n");
+    return 1;
+  }
+  const auto sameFileAsImage = [&] {
+    struct stat now;
+    const std::string target = pseudo ? absolute(device.substr(6)) : device;
+    if (::stat(target.c_str(), &now) == 0) return now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+    return target == image;
+  };
 
   bool late = false;
   while (!mediumPresent(device)) {
@@ -155,6 +169,11 @@ int main(int argc, char **argv) {
     late = true;
     pollfd p = {signalFd, POLLIN, 0};
     if (::poll(&p, 1, 500) > 0) return 143;
+  }
+
+  if (sameFileAsImage()) {
+    say(2, "The image cannot be burnt onto itself: " + image + "\n");
+    return 1;
   }
 
   const RunResult toc = runXorriso({"-outdev", device, "-toc"}, signalFd, false);
@@ -177,5 +196,12 @@ int main(int argc, char **argv) {
   const RunResult burn =
       runXorriso({"-as", "cdrecord", "-v", "dev=" + device, "-dao", image}, signalFd, true);
   if (burn.signalled) return 143;
-  return burn.code < 0 ? 1 : burn.code;
+  if (burn.code != 0) return burn.code < 0 ? 1 : burn.code;
+  // A pseudo-drive file deleted while it was written, or a disc taken out,
+  // holds nothing of the burn.
+  if (pseudo ? ::access(device.c_str() + 6, F_OK) != 0 : !mediumPresent(device)) {
+    say(2, "The disc was removed during the burn\n");
+    return 1;
+  }
+  return 0;
 }

@@ -1,6 +1,8 @@
 #include "ZTBurn.h"
+#include "DiscfireLog.h"
 
 #include "DRChildProcess.h"
+#include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTBurnLogTool.h"
 #include "ZTOutputScanner.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -18,7 +21,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include <cerrno>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -30,10 +37,10 @@ const char *const mailToAdress = "support@discwright.invalid";
 
 namespace {
 constexpr auto kOpeningWait = std::chrono::seconds(10);
+constexpr qsizetype kVolumeIdMaxBytes = 32;
 
 void consoleLine(const char *text) {
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
+  qCInfo(lcDiscfire, "%s", text);
 }
 
 QString absolutePath(const QString &path) {
@@ -169,28 +176,76 @@ void ZTBurn::endBurnTiming() {
   if (d_->burnTask) d_->burnTask->terminate();  // no effect on a tool that has ended
 }
 
+namespace {
+// mkisofs refuses a volume ID over 32 bytes; cut on a character boundary.
+std::string volumeIdOf(const QString &name) {
+  QByteArray bytes = name.toUtf8();
+  if (bytes.size() > kVolumeIdMaxBytes) {
+    qsizetype end = kVolumeIdMaxBytes;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+    bytes.truncate(end);
+  }
+  return bytes.toStdString();
+}
+
+// A new file beside the image, so the image appears under its name only
+// whole, and nothing an existing name points to is written through.
+QString makeTemporaryBeside(const QString &image) {
+  const QFileInfo info(image);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString path =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+        QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+}  // namespace
+
 void ZTBurn::creatISO(const QString &folder, const QString &outFile, const QString &errPath,
                       const QString &volumeName) {
   startBurnTiming(folderSize(folder));
-  const QString source = absolutePath(folder), image = absolutePath(outFile);
+  const QString source = absolutePath(folder), image = RPCleanAbsolutePath(outFile);
   burnQueue().async([this, source, image, errPath, volumeName] {
-    // "-udf", not "-UDF" (read as -U -D -F); the charset keeps a non-ASCII name;
-    // "--" keeps a folder named like an option a folder.
-    DRChildProcess tool(
-        mkisofsPath().toStdString(),
-        {"-udf", "-input-charset", "utf-8", "-volid", volumeName.toStdString(), "-dvd-video", "-o",
-         QFile::encodeName(image).toStdString(), "--", QFile::encodeName(source).toStdString()},
-        DRToolEnvironment());
     QByteArray errText;
-    std::string startError;
     int code = -1;
-    if (tool.start(&startError)) {
-      DRReadPipes(tool.stdoutFd(), tool.stderrFd(), [&](int stream, const char *data, size_t size) {
-        if (stream == 2) errText.append(data, static_cast<qsizetype>(size));
-      });
-      code = tool.waitForExit();
+    const RPPathKind existing = RPPathKindOf(image);
+    const QString temporary = existing == RPPathKind::Missing || existing == RPPathKind::Regular
+                                  ? makeTemporaryBeside(image)
+                                  : QString();
+    if (existing != RPPathKind::Missing && existing != RPPathKind::Regular) {
+      errText = QStringLiteral("the image path is not a regular file: %1").arg(image).toUtf8();
+    } else if (temporary.isEmpty()) {
+      errText = QStringLiteral("cannot write beside %1").arg(image).toUtf8();
     } else {
-      errText = QByteArray::fromStdString(startError);
+      // "-udf", not "-UDF" (read as -U -D -F); the charset keeps a non-ASCII name;
+      // "--" keeps a folder named like an option a folder.
+      DRChildProcess tool(
+          mkisofsPath().toStdString(),
+          {"-udf", "-input-charset", "utf-8", "-volid", volumeIdOf(volumeName), "-dvd-video", "-o",
+           QFile::encodeName(temporary).toStdString(), "--", QFile::encodeName(source).toStdString()},
+          DRToolEnvironment());
+      std::string startError;
+      if (tool.start(&startError)) {
+        DRReadPipes(tool.stdoutFd(), tool.stderrFd(), [&](int stream, const char *data, size_t size) {
+          if (stream == 2) errText.append(data, static_cast<qsizetype>(size));
+        });
+        code = tool.waitForExit();
+      } else {
+        errText = QByteArray::fromStdString(startError);
+      }
+      // rename replaces a name, never what a link planted there meanwhile points to.
+      if (code == 0 &&
+          ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(image).constData()) != 0) {
+        errText += QStringLiteral("\ncannot rename the image to %1").arg(image).toUtf8();
+        code = -1;
+      }
+      if (code != 0) ::unlink(QFile::encodeName(temporary).constData());
     }
     consoleLine(code == 0 ? "burn iso Task succeeded." : "burn iso Task failed.");
     endBurnTiming();

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <csignal>
+#include <fstream>
+#include <future>
 
 #include <chrono>
 #include <mutex>
@@ -242,6 +245,50 @@ TEST(ProbeIso, AuthoredFolderGives1004AndAnEmptyOne1003) {
   EXPECT_NE(dwtest::readFile(log).find("creat ISO--"), std::string::npos);
 }
 
+TEST(ProbeIso, TheImageNeverWritesThroughALinkOrASpecialFile) {
+  const fs::path dir = dwtest::makeTempDir("isotargets");
+  const fs::path folder = authoredFolder(dir), empty = dwtest::makeTempDir("isoempty");
+  const std::string log = (dir / "log.txt").string();
+  dwtest::writeFile(dir / "mine.txt", "user data");
+  fs::create_symlink(dir / "mine.txt", dir / "link.iso");
+  fs::create_symlink(dir / "gone.txt", dir / "dangling.iso");
+  ASSERT_EQ(::mkfifo((dir / "fifo.iso").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.iso");
+  dwtest::writeFile(dir / "old.iso", "old image");
+  const struct {
+    const char *target;
+    const fs::path &source;
+    const char *out;
+  } cases[] = {
+      {"link.iso", folder, "1003 0\n"}, {"dangling.iso", folder, "1003 0\n"},
+      {"fifo.iso", folder, "1003 0\n"}, {"folder.iso", folder, "1003 0\n"},
+      {"old.iso", empty, "1003 0\n"},  // a failed build keeps what was there
+      {"new.iso", empty, "1003 0\n"},
+  };
+  for (const auto &c : cases) {
+    auto r = dwtest::run(
+        {"timeout", "60", probePath(), "iso", c.source.string(), (dir / c.target).string(), "DISC", log});
+    EXPECT_EQ(r.out, c.out) << c.target << r.err;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "mine.txt"), "user data");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.iso"));
+  EXPECT_FALSE(fs::exists(dir / "gone.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.iso"));
+  EXPECT_EQ(dwtest::readFile(dir / "old.iso"), "old image");
+  EXPECT_FALSE(fs::exists(dir / "new.iso"));
+
+  // A good build replaces an older image, and a 33-byte name of three-byte
+  // characters is cut to whole characters.
+  const std::string name = "東京東京東京東京東京東";  // 11 x 3 bytes
+  auto r = dwtest::run(
+      {"timeout", "60", probePath(), "iso", folder.string(), (dir / "old.iso").string(), name, log});
+  EXPECT_EQ(r.out, "1004 0\n") << r.err;
+  r = dwtest::run({"/usr/sbin/blkid", "-p", "-s", "LABEL", "-o", "value", (dir / "old.iso").string()});
+  EXPECT_EQ(r.out, "東京東京東京東京東京\n");
+  for (const auto &entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
 namespace {
 fs::path smallImage(const fs::path &dir) {
   const fs::path folder = authoredFolder(dir);
@@ -267,6 +314,73 @@ TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
   ASSERT_GE(disc.size(), iso.size());
   EXPECT_TRUE(disc.compare(0, iso.size(), iso) == 0);
   EXPECT_NE(dwtest::readFile(dir / "log.txt").find("burn msg--Opening session"), std::string::npos);
+}
+
+TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
+  const fs::path dir = dwtest::makeTempDir("falseburn");
+  const fs::path image = smallImage(dir);
+  const std::string iso = dwtest::readFile(image);
+  fs::create_symlink(image, dir / "alias.iso");
+  const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
+                                 "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
+  // Each run waits out the session's 10 s: run them side by side.
+  std::vector<std::future<dwtest::CommandResult>> runs;
+  for (const std::string &device : devices)
+    runs.push_back(std::async(std::launch::async, [&, device] {
+      return dwtest::run(
+          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const auto r = runs[i].get();
+    EXPECT_EQ(r.out, "999 0\n1002 0\n") << devices[i] << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "no-such-drive"));
+  EXPECT_EQ(dwtest::readFile(image), iso);
+}
+
+namespace {
+// The processes whose command line holds marker, zombies left out.
+std::vector<pid_t> processesWith(const std::string &marker) {
+  std::vector<pid_t> found;
+  for (const auto &entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline"), stat(entry.path() / "stat");
+    std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>()), line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    const bool zombie = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    if (!zombie && args.find(marker) != std::string::npos) found.push_back(pid_t(std::stoi(name)));
+  }
+  return found;
+}
+}  // namespace
+
+TEST(ProbeBurn, TheBurnToolDiesWithAKilledProgram) {
+  const fs::path dir = dwtest::makeTempDir("killed");
+  const fs::path image = smallImage(dir);
+  const std::string device = "stdio:" + (dir / "never-inserted.img").string();
+  struct Cleanup {
+    std::string marker;
+    ~Cleanup() {
+      for (pid_t pid : processesWith(marker)) ::kill(pid, SIGKILL);  // nothing outlives a failed run
+    }
+  } cleanup{device};
+  QProcess program;
+  program.start(QString::fromStdString(probePath()),
+                {"burn", QString::fromStdString(image.string()), QString::fromStdString(device),
+                 QString::fromStdString((dir / "log.txt").string())});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // discfire-burn waits for the disc for ever.
+  QElapsedTimer t;
+  t.start();
+  while (processesWith(device).size() < 2 && t.elapsed() < 20000) QThread::yieldCurrentThread();
+  ASSERT_EQ(processesWith(device).size(), 2u);  // the probe and its burn tool
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  t.restart();
+  while (!processesWith(device).empty() && t.elapsed() < 10000) QThread::yieldCurrentThread();
+  EXPECT_TRUE(processesWith(device).empty());
 }
 
 TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {

@@ -246,14 +246,20 @@ TEST(ProbeErase, QuickErasesAStdioPseudoDrive) {
   // A blank one is left untouched, and that is a finished erase.
   dwtest::writeFile(dir / "b.img", "");
   EXPECT_EQ(erase("stdio:" + (dir / "b.img").string()), QStringList({"1002 1 0"}));
-  // A drive that is not there fails.
+  // A drive that is not there fails, and so does a pseudo-drive without its
+  // file (no disc) or a plain path the blanking tool would take for one.
   EXPECT_EQ(erase("/dev/sr99"), QStringList({"1002 0 0"}));
+  EXPECT_EQ(erase("stdio:" + (dir / "missing.img").string()), QStringList({"1002 0 0"}));
+  EXPECT_EQ(erase((dir / "plain.img").string()), QStringList({"1002 0 0"}));
+  EXPECT_FALSE(fs::exists(dir / "missing.img"));
+  EXPECT_FALSE(fs::exists(dir / "plain.img"));
 }
 
 TEST(ProbeErase, ProgressAndFailuresOfTheBlankingTool) {
   const fs::path dir = dwtest::makeTempDir("erasetool");
   const fs::path tool = dir / "fake-xorriso";
   RPUserDefaultsSetValue(QStringLiteral("Tools/xorriso"), QString::fromStdString(tool.string()));
+  dwtest::writeFile(dir / "d.img", "disc");  // a pseudo-drive holds a disc while its file exists
   auto erase = [&](const std::string &body) {
     dwtest::writeFile(tool, "#!/bin/sh\n" + body + "\n");
     fs::permissions(tool, fs::perms::owner_all);

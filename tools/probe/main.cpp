@@ -63,8 +63,13 @@ const Subcommand kSubcommands[] = {
      "        into the work space; print the end codes and outputs",
      probeConvert},
     {"author",
-     "author P.oztproject --out DIR [--iso FILE]   convert and author a DVD-Video folder (and its image); print stages and end codes",
+     "author P.oztproject --out DIR [--iso FILE]   convert and author a DVD-Video folder (and its image); "
+     "print stages and end codes",
      probeAuthor},
+    {"widget",
+     "widget slider|tabbar|trim [--lang NAME] [--grab FILE.png] [--seconds S]   a video editor widget in a\n"
+     "        window; print its delegate messages and model changes (--grab: write its picture and end)",
+     probeWidget},
 };
 
 int usage() {
