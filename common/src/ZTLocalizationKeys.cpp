@@ -248,9 +248,9 @@ const QStringList &ZTScenedeskLocalizationKeys() {
 }
 
 const QStringList &ZTUnlistedLocalizationKeys() {
-  static const QStringList keys = {u"ZT_C_SysLanguage"_s,       u"Edit_NoSub"_s,
-                                   u"TitlePreviewCtrl_Pause"_s, u"MusicSelectView_None"_s,
-                                   u"MusicSelectView_Other"_s,  u"Edit_Position"_s};
+  static const QStringList keys = {
+      u"ZT_C_SysLanguage"_s,      u"Edit_NoSub"_s,    u"TitlePreviewCtrl_Pause"_s, u"MusicSelectView_None"_s,
+      u"MusicSelectView_Other"_s, u"Edit_Position"_s, u"TemplateEditor_Canvas"_s};
   return keys;
 }
 

@@ -1,4 +1,5 @@
 #include "ZTBurn.h"
+#include "DiscfireLog.h"
 
 #include "DRChildProcess.h"
 #include "RPFileCheck.h"
@@ -39,8 +40,7 @@ constexpr auto kOpeningWait = std::chrono::seconds(10);
 constexpr qsizetype kVolumeIdMaxBytes = 32;
 
 void consoleLine(const char *text) {
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
+  qCInfo(lcDiscfire, "%s", text);
 }
 
 QString absolutePath(const QString &path) {

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <csignal>
+#include <fstream>
 #include <future>
 
 #include <chrono>
@@ -334,6 +336,51 @@ TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
   }
   EXPECT_FALSE(fs::exists(dir / "no-such-drive"));
   EXPECT_EQ(dwtest::readFile(image), iso);
+}
+
+namespace {
+// The processes whose command line holds marker, zombies left out.
+std::vector<pid_t> processesWith(const std::string &marker) {
+  std::vector<pid_t> found;
+  for (const auto &entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline"), stat(entry.path() / "stat");
+    std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>()), line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    const bool zombie = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    if (!zombie && args.find(marker) != std::string::npos) found.push_back(pid_t(std::stoi(name)));
+  }
+  return found;
+}
+}  // namespace
+
+TEST(ProbeBurn, TheBurnToolDiesWithAKilledProgram) {
+  const fs::path dir = dwtest::makeTempDir("killed");
+  const fs::path image = smallImage(dir);
+  const std::string device = "stdio:" + (dir / "never-inserted.img").string();
+  struct Cleanup {
+    std::string marker;
+    ~Cleanup() {
+      for (pid_t pid : processesWith(marker)) ::kill(pid, SIGKILL);  // nothing outlives a failed run
+    }
+  } cleanup{device};
+  QProcess program;
+  program.start(QString::fromStdString(probePath()),
+                {"burn", QString::fromStdString(image.string()), QString::fromStdString(device),
+                 QString::fromStdString((dir / "log.txt").string())});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // discfire-burn waits for the disc for ever.
+  QElapsedTimer t;
+  t.start();
+  while (processesWith(device).size() < 2 && t.elapsed() < 20000) QThread::yieldCurrentThread();
+  ASSERT_EQ(processesWith(device).size(), 2u);  // the probe and its burn tool
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  t.restart();
+  while (!processesWith(device).empty() && t.elapsed() < 10000) QThread::yieldCurrentThread();
+  EXPECT_TRUE(processesWith(device).empty());
 }
 
 TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {

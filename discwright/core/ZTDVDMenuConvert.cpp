@@ -1,5 +1,7 @@
 #include "ZTDVDMenuConvert.h"
+#include "ZTCoreLog.h"
 
+#include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
 #include "RPFileCheck.h"
 #include "RPUserDefaults.h"
@@ -16,7 +18,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdio>
 
 namespace discwright {
 
@@ -172,6 +173,7 @@ bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, co
                                  int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
   QStringList args;
@@ -231,7 +233,7 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
     if (!runSpumux(i)) {
-      std::printf("spu failed!\n");
+      qCWarning(lcCore, "spu failed!");
       failed = true;  // the other pages are still muxed, for the log
     }
   }
@@ -260,17 +262,18 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   QString why;
   if (!removeDvdFolder(folder, &why)) {
     log(why);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(tool, {"-o", folder, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   process.waitForFinished(-1);
@@ -278,7 +281,10 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   appendToLog(logPath_, out);
   const bool ok =
       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
-  std::printf(ok ? "Task succeeded.\n" : "Task failed.\n");
+  if (ok)
+    qCInfo(lcCore, "Task succeeded.");
+  else
+    qCWarning(lcCore, "Task failed.");
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "ZTMenuTemplateArchiveManager.h"
 
+#include "RPChildLifetime.h"
 #include "RPUserDefaults.h"
 
 #include <QProcess>
@@ -16,6 +17,7 @@ namespace {
 
 bool runTool(const QString &program, const QStringList &arguments) {
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(QProcess::nullDevice());  // unzip takes EOF at a prompt as "None"
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
@@ -36,6 +38,7 @@ QString pathArgument(const char *path) {
 std::optional<std::vector<std::string>> ZTMenuTemplateArchiveManager::entriesOfArchive(const char *file) {
   if (!file) return std::nullopt;
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(RPToolPath("unzip", "/usr/bin/unzip"), {"-Z1", pathArgument(file)});
@@ -55,6 +58,7 @@ ZTMenuTemplateArchiveManager::listingOfArchive(const char *file) {
   const auto names = entriesOfArchive(file);
   if (!names) return std::nullopt;
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(RPToolPath("unzip", "/usr/bin/unzip"), {"-Zl", pathArgument(file)});
@@ -93,6 +97,7 @@ bool ZTMenuTemplateArchiveManager::extractEntryToFile(const char *file, const ch
   const int fd = ::open(out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(RPToolPath("unzip", "/usr/bin/unzip"),

@@ -99,6 +99,23 @@ TEST(ProbeHostile, WhatNoDiscHoldsIsRefusedBeforeConverting) {
   EXPECT_FALSE(fs::exists(dir / "dvd"));
 }
 
+TEST(ProbeHostile, AuthoringThroughALinkDeletesNothing) {
+  const fs::path dir = dwtest::makeTempDir("authorlink");
+  const std::string project = (dir / "p.oztproject").string();
+  ASSERT_EQ(bounded({"project", "new", "--package", DW_DEFAULT_PACKAGE, "--template", "0", "--add",
+                     clip().string(), "--save", project})
+                .exitCode,
+            0);
+  // A folder that holds nothing but a DVD tree: only the link check keeps it.
+  dwtest::writeFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO", "the user's disc");
+  fs::create_directory_symlink(dir / "target", dir / "link");
+  const auto r = bounded({"author", project, "--out", (dir / "link").string() + "/"}, "240");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("end code=1"), std::string::npos) << r.out;
+  EXPECT_EQ(dwtest::readFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO"), "the user's disc");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+}
+
 TEST(ProbeHostile, AFailedTranscodeFailsTheCommand) {
   const fs::path dir = dwtest::makeTempDir("fulldisk");
   // A disk that fills after 64 KB: the writer's error, not a signal, ends the task.
