@@ -1,7 +1,9 @@
 #include "ZTDVDMenuConvert.h"
 #include "ZTCoreLog.h"
 
+#include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
+#include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
 #include "ZTLogEntryWriter.h"
@@ -51,13 +53,22 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
     if (error) *error = why;
     return false;
   };
-  const QFileInfo folder(path);
-  if (path.isEmpty() || folder.isRelative())
+  if (path.isEmpty() || QFileInfo(path).isRelative())
     return fail(QStringLiteral("the output folder is not an absolute path"));
-  if (folder.isSymLink()) return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
-  if (!folder.exists()) return true;
-  if (!folder.isDir()) return fail(QStringLiteral("the output path is not a folder: ") + path);
-  const QDir dir(path);
+  // Checked on the cleaned path without following links: "LINK/" would
+  // otherwise pass as the folder it points to.
+  const QString clean = RPCleanAbsolutePath(path);
+  switch (RPPathKindOf(clean)) {
+    case RPPathKind::Missing:
+      return true;
+    case RPPathKind::SymLink:
+      return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
+    case RPPathKind::Directory:
+      break;
+    default:
+      return fail(QStringLiteral("the output path is not a folder: ") + path);
+  }
+  const QDir dir(clean);
   QStringList files;  // checked first, removed only when everything is a DVD file
   const auto entries =
       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -77,7 +88,7 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   for (const QString &file : files)
     if (!QFile::remove(file)) return fail(QStringLiteral("cannot remove ") + file);
   for (const QFileInfo &entry : entries) dir.rmdir(entry.fileName());
-  if (!QDir().rmdir(path)) return fail(QStringLiteral("cannot remove the output folder ") + path);
+  if (!QDir().rmdir(clean)) return fail(QStringLiteral("cannot remove the output folder ") + path);
   return true;
 }
 
@@ -162,6 +173,7 @@ bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, co
                                  int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
   QStringList args;
@@ -245,17 +257,20 @@ bool ZTDVDMenuConvert::startMakeDVD() {
     input.titles.push_back({titlePathArr_[a], job_.titleChapters[size_t(a)]});
   const QString document = ZTDVDAuthor().xmlDoc(input);
 
+  // The folder checked is the folder dvdauthor writes.
+  const QString folder = RPCleanAbsolutePath(folderPath_);
   QString why;
-  if (!removeDvdFolder(folderPath_, &why)) {
+  if (!removeDvdFolder(folder, &why)) {
     log(why);
     qCWarning(lcCore, "Task failed.");
     return false;
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
-  process.start(tool, {"-o", folderPath_, "-x", document});
+  process.start(tool, {"-o", folder, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
     qCWarning(lcCore, "Task failed.");

@@ -150,6 +150,8 @@ int load(const std::string &project, Loaded &l) {
     return probeFail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title")
                                                : mgr.lastError());
   l.video = mgr.dvdVideo();
+  QString why;
+  if (!l.video->checkForDisc(&why)) return probeFail(why);
   const QString presetPath = ZTDVDResources::dvdFormatPath();
   l.presets = RPFormatDescriptionMgr::readFromFile(presetPath.toUtf8().constData());
   if (l.presets) l.format = dvdFormatFor(*l.presets, *l.video);

@@ -85,6 +85,12 @@ TEST(ZTDVDSpumux, PalettePicturesWithTransparencyAndBorders) {
                 {254, 100, 0}, {150, 80, 1}, {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
                 {150, 181, 0}, {87, 80, 0},  {88, 80, 1},  {84, 100, 0}};
   for (const auto &p : pixels) EXPECT_EQ(high.pixelIndex(p.x, p.y), p.index) << p.x << "," << p.y;
+
+  // A picture that cannot be written says why on the console.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ZTDVDSpumux::generateSpuImage("/nonexistent/dir/spu.png", 480, buttons, true));
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_NE(console.find("opening output file: No such file or directory\n"), std::string::npos) << console;
 }
 
 ZTDVDAuthorInput twoPages() {
@@ -173,6 +179,25 @@ TEST(ZTDVDMenuConvert, RemovesOnlyADvdTree) {
   EXPECT_FALSE(ZTDVDMenuConvert::removeDvdFolder(QString::fromStdString((dir / "link").string()), &why));
   EXPECT_FALSE(ZTDVDMenuConvert::removeDvdFolder("relative/dvd", &why));
   EXPECT_EQ(ZTDVDMenuConvert::getSavePathWith("/w/DVD_Menu_00.mpg"), "/w/DVD_Menu_00_Infor.mpg");
+}
+
+TEST(ZTDVDMenuConvert, NeverRemovesThroughALink) {
+  // Targets that hold nothing but a DVD tree, so only the link checks keep them.
+  auto dir = dwtest::makeTempDir("linked");
+  dwtest::writeFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO", "keep");
+  dwtest::writeFile(dir / "inner/VIDEO_TS.IFO", "keep");
+  fs::create_directory_symlink(dir / "target", dir / "link");
+  fs::create_directories(dir / "viaInner");
+  fs::create_directory_symlink(dir / "inner", dir / "viaInner/VIDEO_TS");
+  const std::string link = (dir / "link").string();
+  for (const std::string &out :
+       {link, link + "/", link + "//", link + "/.", link + "/VIDEO_TS/..", (dir / "viaInner").string()}) {
+    QString why;
+    EXPECT_FALSE(ZTDVDMenuConvert::removeDvdFolder(QString::fromStdString(out), &why)) << out;
+    EXPECT_FALSE(why.isEmpty()) << out;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO"), "keep");
+  EXPECT_EQ(dwtest::readFile(dir / "inner/VIDEO_TS.IFO"), "keep");
 }
 
 // Records what the run reports.
