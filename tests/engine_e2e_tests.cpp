@@ -195,7 +195,11 @@ TEST_F(EngineEndToEnd, NtscWideMultiPageMenuWithChaptersAndTrim) {
   const auto run = author(video.get(), dir / "p.oztproject", out);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("stage author"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Task succeeded."), std::string::npos) << run.out;
+  // The engine's console lines go to stderr (the application's convertLog.txt),
+  // none to stdout, which carries only the probe's own lines.
+  EXPECT_NE(run.err.find("Task succeeded."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("sysOSVersion = "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("Task succeeded."), std::string::npos) << run.out;
 
   const auto lsdvd = dwtest::run({"lsdvd", "-c", out.string()});
   const auto titles = lsdvdTitles(lsdvd.out);

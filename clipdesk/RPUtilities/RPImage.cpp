@@ -12,16 +12,17 @@ static void initClipdeskImages() {
 
 namespace clipdesk {
 
-QString RPImage::resourcePrefix() {
-  return QStringLiteral(":/clipdesk/images/");
+QString RPImage::resourceFolder() {
+  static std::once_flag once;
+  std::call_once(once, initClipdeskImages);
+  return QStringLiteral(":/clipdesk/images");
 }
 
 QImage RPImage::readImgWith(const QString &name) {
-  static std::once_flag once;
-  std::call_once(once, initClipdeskImages);
+  const QString folder = resourceFolder();
   // Names are plain file names; anything with a separator cannot be ours.
   if (name.isEmpty() || name.contains(u'/')) return QImage();
-  const QString path = resourcePrefix() + name + QStringLiteral(".png");
+  const QString path = folder + u'/' + name + QStringLiteral(".png");
   if (!QFile::exists(path)) return QImage();
   return QImage(path);
 }

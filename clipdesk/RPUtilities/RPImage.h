@@ -10,8 +10,8 @@ namespace clipdesk {
 class RPImage {
  public:
   static QImage readImgWith(const QString &name);
-  // The resource folder the pictures live in.
-  static QString resourcePrefix();
+  // The resource folder of the pictures (":/clipdesk/images"), ready for use.
+  static QString resourceFolder();
 };
 
 }  // namespace clipdesk

@@ -1,9 +1,11 @@
 #include "RPCutViewItem.h"
 #include "RPDataSavePath.h"
 #include "RPImage.h"
+#include "RPPopUpButtonCell.h"
 #include "RPTimebase.h"
 #include "RPUIConventions.h"
 #include "RPVideoEditInfo.h"
+#include "ZTMainBundle.h"
 #include "clipdesk_ui_support.h"
 
 #include "guisupport.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -305,4 +308,53 @@ TEST(DataSavePath, EditDataUnderApplicationSupport) {
   const QString path = RPDataSavePath::getEditFileDefaultPath();
   EXPECT_EQ(path, support + "/org.discwright.Discwright/EditData/edit.data");
   EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir());
+}
+
+TEST(EditorPictures, PopUpArrowsComeFromTheEditor) {
+  RPPopUpButtonCell popUp;
+  popUp.addItems({"One", "Two"});
+  popUp.resize(120, 24);
+  const QImage shot = dwtest::saveScreenshot(&popUp, "popup_cell");
+  ASSERT_EQ(shot.size(), QSize(120, 24));
+  // The arrows sit at x w - 11 .. w - 3: up at y 6..11, down at y 13..18.
+  EXPECT_LT(shot.pixelColor(113, 10).red(), 128);
+  EXPECT_LT(shot.pixelColor(113, 14).red(), 128);
+  EXPECT_GT(shot.pixelColor(113, 12).red(), 200);
+}
+
+TEST(PanelConvention, WithoutARangeThePanelDoesNothing) {
+  auto panel = RPCutViewItem::sharedInstance();
+  panel->view()->show();
+  panel->viewWillAppear();
+  QTest::keyClicks(panel->startSSTF(), "12");
+  QTest::keyClick(panel->startSSTF(), Qt::Key_Return);
+  QTest::mouseClick(panel->resetButton(), Qt::LeftButton);
+  EXPECT_EQ(panel->startSSTF()->text(), "12");
+  panel->viewWillDisappear();
+}
+
+TEST(PanelConvention, EveryKeyedTextHasATextInEachTable) {
+  auto panel = RPCutViewItem::sharedInstance();
+  QWidget *view = panel->view();
+  int keyed = 0;
+  for (QWidget *w : view->findChildren<QWidget *>()) {
+    const QVariant key = w->property(RPBaseItem::kLizationKeyProperty);
+    if (!key.isValid()) {
+      // Texts without a key are punctuation and figures only.
+      if (auto *label = qobject_cast<QLabel *>(w)) {
+        EXPECT_FALSE(label->text().contains(QRegularExpression("[A-Za-z]")))
+            << label->objectName().toStdString();
+      }
+      continue;
+    }
+    ++keyed;
+    for (const char *code : {"en", "ja", "zh-Hans", "fr", "de", "it", "es", "pt-BR"}) {
+      const QString bundle = dwcommon::ZTInternationalizationMgrBase::subBundleWithBundle(
+          dwcommon::ZTMainBundleResourcePath(), QString::fromLatin1(code));
+      const QString text =
+          dwcommon::ZTInternationalizationMgrBase::stringForKeyInBundle(bundle, key.toString());
+      EXPECT_FALSE(text.isEmpty() || text == key.toString()) << key.toString().toStdString() << " " << code;
+    }
+  }
+  EXPECT_EQ(keyed, 4);
 }

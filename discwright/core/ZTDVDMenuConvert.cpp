@@ -1,4 +1,5 @@
 #include "ZTDVDMenuConvert.h"
+#include "ZTCoreLog.h"
 
 #include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
@@ -17,7 +18,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdio>
 
 namespace discwright {
 
@@ -233,7 +233,7 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
     if (!runSpumux(i)) {
-      std::printf("spu failed!\n");
+      qCWarning(lcCore, "spu failed!");
       failed = true;  // the other pages are still muxed, for the log
     }
   }
@@ -262,7 +262,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   QString why;
   if (!removeDvdFolder(folder, &why)) {
     log(why);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
@@ -273,7 +273,7 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   process.start(tool, {"-o", folder, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   process.waitForFinished(-1);
@@ -281,7 +281,10 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   appendToLog(logPath_, out);
   const bool ok =
       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
-  std::printf(ok ? "Task succeeded.\n" : "Task failed.\n");
+  if (ok)
+    qCInfo(lcCore, "Task succeeded.");
+  else
+    qCWarning(lcCore, "Task failed.");
   return ok;
 }
 

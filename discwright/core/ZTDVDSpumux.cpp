@@ -1,4 +1,5 @@
 #include "ZTDVDSpumux.h"
+#include "ZTCoreLog.h"
 
 #include "RPTemporaryFolder.h"
 
@@ -31,9 +32,8 @@ bool writePalettePng(FILE *file, int width, int height, const uint8_t *const *ro
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
-    std::printf("PNG error\n");
     png_destroy_write_struct(&png, &info);
-    return false;
+    return false;  // told by the caller: no logger object may live here
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
@@ -94,10 +94,11 @@ bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
 
   FILE *file = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (!file) {
-    std::fprintf(stderr, "opening output file %s\n", std::strerror(errno));
+    qCWarning(lcCore, "opening output file: %s", std::strerror(errno));
     return false;
   }
   const bool ok = writePalettePng(file, width, height, rows.data());
+  if (!ok) qCWarning(lcCore, "PNG error");
   return std::fclose(file) == 0 && ok;
 }
 

@@ -1,4 +1,5 @@
 #include "ZTMenuPackageMgr.h"
+#include "ScenebaseLog.h"
 
 #include "RPStorage.h"
 #include "ZTMenuTemplateArchiveManager.h"
@@ -134,7 +135,7 @@ ZTMenuPackageMgr::ZTMenuPackageMgr() {
     auto package = rpMake<ZTMenuTemplatePackage>(path);
     if (!package->openError().empty()) {
       // One damaged package must not hide the others.
-      qWarning("template package not opened: %s", package->openError().c_str());
+      qCWarning(lcScenebase, "template package not opened: %s", package->openError().c_str());
       return;
     }
     packages_.push_back(package);

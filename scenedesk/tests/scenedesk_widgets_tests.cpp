@@ -454,8 +454,7 @@ TEST(ImageCellTest, StretchModesOverThePlainDrawing) {
       {0, false, {100, 30}, red},    // stretched over the inset
       {0, false, {3, 30}, plain},    // the border keeps the plain drawing
       {1, false, {100, 30}, plain},  // around the fitted picture, the plain drawing
-      {1, false, {100, 100}, red},  {1, true, {100, 30}, pad},  // with a pad, only the 5-pixel border stays
-                                                                // plain
+      {1, false, {100, 100}, red},  {1, true, {100, 30}, pad},  // a pad leaves only the 5-pixel border plain
       {1, true, {6, 30}, pad},      {1, true, {3, 30}, plain}, {1, true, {1, 100}, plain},
       {2, false, {1, 100}, red},     // 380 wide from x -90: past the inset, not clipped
       {2, false, {100, 30}, red},    // 190 high: the whole inset's height
@@ -506,6 +505,47 @@ TEST(BgCustomizeSheetTest, ResetAndTheStretchRadioGroup) {
   sheet->clickApplyButton();
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(sheet->isHidden());
+}
+
+// A PNG whose header claims 20000 by 20000 pixels (1.6 GB as 32-bit pixels).
+std::string hugePngHeader() {
+  auto crc32 = [](const std::string &bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : bytes) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+  };
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto chunk = [&](const std::string &type, const std::string &data) {
+    return be32(uint32_t(data.size())) + type + data + be32(crc32(type + data));
+  };
+  const std::string ihdr = be32(20000) + be32(20000) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+TEST(PictureFileTest, OnlyPicturesQtCanDecodeWithinItsLimitCount) {
+  const auto dir = dwtest::makeTempDir("picture-files");
+  QImage good(30, 20, QImage::Format_ARGB32);
+  good.fill(Qt::green);
+  ASSERT_TRUE(good.save(QString::fromStdString((dir / "good.png").string())));
+  dwtest::writeFile(dir / "broken.png", "\x89PNG not really");
+  dwtest::writeFile(dir / "huge.png", hugePngHeader());
+  dwtest::writeFile(dir / "empty.jpg", "");
+  const struct {
+    const char *name;
+    QSize size;
+  } cases[] = {
+      {"good.png", {30, 20}}, {"broken.png", {}}, {"huge.png", {}}, {"empty.jpg", {}}, {"missing.png", {}}};
+  for (const auto &c : cases) {
+    const QImage image = ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString((dir / c.name).string()));
+    EXPECT_EQ(image.isNull(), !c.size.isValid()) << c.name;
+    if (c.size.isValid()) {
+      EXPECT_EQ(image.size(), c.size) << c.name;
+    }
+  }
 }
 
 TEST(ImageOpenPanelTest, OnlyRegularFilesAreReadAsPictures) {

@@ -1,5 +1,7 @@
 #include "RPBaseItem.h"
 
+#include "ZTInternationalizationMgr.h"
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +24,10 @@ QWidget *RPBaseItem::view() {
   return view_;
 }
 
+dwcommon::ZTInternationalizationMgrBase *RPBaseItem::lizationMgr() const {
+  return ZTInternationalizationMgr::sharedObject();
+}
+
 void RPBaseItem::setRepresentedObject(QObject *object) {
   representedObject_ = object;
 }
@@ -35,9 +41,10 @@ void RPBaseItem::viewDidLoad() {
     languageDidChanged();
   });
   // The manager announces its keys when the editor is told the language.
-  connect(lizationMgr(), &ZTInternationalizationMgr::didChangeValueForKey, this, [this](const QString &key) {
-    if (key == lizationMgr()->allKey().constLast()) reloadLocalizedTexts();
-  });
+  connect(lizationMgr(), &dwcommon::ZTInternationalizationMgrBase::didChangeValueForKey, this,
+          [this](const QString &key) {
+            if (key == lizationMgr()->allKey().constLast()) reloadLocalizedTexts();
+          });
 }
 
 void RPBaseItem::reloadLocalizedTexts() {

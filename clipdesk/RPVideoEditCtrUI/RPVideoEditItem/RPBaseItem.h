@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZTInternationalizationMgr.h"
+#include "ZTInternationalizationMgrBase.h"
 #include "dw_export.h"
 
 #include <QObject>
@@ -50,7 +50,8 @@ class DW_EXPORT RPBaseItem : public QObject {
   bool needAplayToAll() const { return needAplayToAll_; }
   void setNeedAplayToAll(bool need) { needAplayToAll_ = need; }
 
-  ZTInternationalizationMgr *lizationMgr() const { return ZTInternationalizationMgr::sharedObject(); }
+  // The editor's own localisation manager.
+  dwcommon::ZTInternationalizationMgrBase *lizationMgr() const;
 
   // The dynamic property that names a widget's localisation key in a .ui.
   static constexpr const char *kLizationKeyProperty = "lizationKey";

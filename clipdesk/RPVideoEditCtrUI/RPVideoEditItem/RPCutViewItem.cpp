@@ -2,6 +2,7 @@
 
 #include "RPTimebase.h"
 #include "RPUIConventions.h"
+#include "ZTInternationalizationMgr.h"
 #include "ui_RPCutViewItem.h"
 
 #include <QLineEdit>

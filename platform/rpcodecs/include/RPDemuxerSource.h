@@ -59,7 +59,8 @@ class RPDemuxerSource : public RPObject {
   int openIOSource(bool flag);
   bool isOpen() const;
   // The last open or decode failure, for logs.
-  const std::string &lastError() const;
+  // A copy, taken under the lock the writers take.
+  std::string lastError() const;
 
   // Positions the source so that the next frames are those at `ticks` (from
   // the file's start) or later; frames straddling it are kept (audio is cut at

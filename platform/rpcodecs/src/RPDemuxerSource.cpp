@@ -16,6 +16,7 @@ extern "C" {
 #include <cstring>
 
 #include <deque>
+#include <mutex>
 
 namespace {
 
@@ -184,7 +185,13 @@ struct StreamState {
 
 struct RPDemuxerSource::Impl {
   std::string path;
+  // Written by the thread that reads or filters, read from any thread.
+  mutable std::mutex errorMutex;
   std::string error;
+  void setError(std::string text) {
+    std::lock_guard lock(errorMutex);
+    error = std::move(text);
+  }
   bool caching = false;
   rpav::InputPtr fmt;
   StreamState video;
@@ -228,7 +235,7 @@ bool RPDemuxerSource::Impl::readOne() {
   if (demuxEof) return false;
   int ret = av_read_frame(fmt.get(), readPacket.get());
   if (ret < 0) {
-    if (ret != AVERROR_EOF) error = "read: " + rpav::errorText(ret);
+    if (ret != AVERROR_EOF) setError("read: " + rpav::errorText(ret));
     demuxEof = true;
     return false;
   }
@@ -308,7 +315,7 @@ AVFrame *RPDemuxerSource::Impl::decodeNext(StreamState &s, rpav::FramePtr &frame
       return nullptr;
     }
     if (ret != AVERROR(EAGAIN)) {
-      error = "decode: " + rpav::errorText(ret);
+      setError("decode: " + rpav::errorText(ret));
       s.decodeEnd = true;
       return nullptr;
     }
@@ -350,13 +357,13 @@ int RPDemuxerSource::openIOSource(bool) {
   d.orienter.reset();
   int ret = rpav::openLocalInput(d.path.c_str(), d.fmt);
   if (ret < 0) {
-    d.error = "open: " + rpav::errorText(ret);
+    d.setError("open: " + rpav::errorText(ret));
     return ret;
   }
   AVFormatContext *fmt = d.fmt.get();
   ret = avformat_find_stream_info(fmt, nullptr);
   if (ret < 0) {
-    d.error = "stream info: " + rpav::errorText(ret);
+    d.setError("stream info: " + rpav::errorText(ret));
     d.fmt.reset();
     return ret;
   }
@@ -394,7 +401,7 @@ int RPDemuxerSource::openIOSource(bool) {
   if (videoIndex >= 0 && !d.openDecoder(d.video, videoIndex)) videoIndex = -1;
   if (audioIndex >= 0 && !d.openDecoder(d.audio, audioIndex)) audioIndex = -1;
   if (videoIndex < 0 && audioIndex < 0) {
-    d.error = "no decodable audio or video stream";
+    d.setError("no decodable audio or video stream");
     d.fmt.reset();
     d.video = StreamState{};
     d.audio = StreamState{};
@@ -450,7 +457,7 @@ int RPDemuxerSource::openIOSource(bool) {
       if (s->st && s->st->duration != AV_NOPTS_VALUE)
         d.duration = std::max(d.duration, av_rescale_q(s->st->duration, s->st->time_base, AV_TIME_BASE_Q));
   }
-  d.error.clear();
+  d.setError({});
   return 0;
 }
 
@@ -458,7 +465,8 @@ bool RPDemuxerSource::isOpen() const {
   return d_->fmt != nullptr;
 }
 
-const std::string &RPDemuxerSource::lastError() const {
+std::string RPDemuxerSource::lastError() const {
+  std::lock_guard lock(d_->errorMutex);
   return d_->error;
 }
 
@@ -475,7 +483,7 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
     int ret = avformat_seek_file(d.fmt.get(), -1, INT64_MIN, at, at, 0);
     if (ret < 0) ret = av_seek_frame(d.fmt.get(), -1, at, AVSEEK_FLAG_BACKWARD);
     if (ret < 0) {
-      d.error = "seek: " + rpav::errorText(ret);
+      d.setError("seek: " + rpav::errorText(ret));
       return false;
     }
     d.demuxEof = false;

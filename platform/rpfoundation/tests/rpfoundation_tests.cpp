@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -66,6 +67,17 @@ TEST(RPPtr, AdoptRetainMoveAndReset) {
   }
   EXPECT_EQ(destroyed, 1);
 }
+
+struct Other : RPObject {};
+
+// Pointers convert as the raw pointers do: up to a base, never down or across.
+static_assert(std::is_constructible_v<RPPtr<RPObject>, const RPPtr<Probe> &>);
+static_assert(std::is_constructible_v<RPPtr<RPObject>, RPPtr<Probe> &&>);
+static_assert(std::is_convertible_v<RPPtr<Probe>, RPPtr<const Probe>>);
+static_assert(!std::is_constructible_v<RPPtr<Probe>, const RPPtr<RPObject> &>);
+static_assert(!std::is_constructible_v<RPPtr<Probe>, RPPtr<RPObject> &&>);
+static_assert(!std::is_constructible_v<RPPtr<Probe>, RPPtr<Other>>);
+static_assert(!std::is_constructible_v<RPPtr<Probe>, RPPtr<const Probe>>);
 
 TEST(RPCriticalSection, ReentrantAndExclusive) {
   RPCriticalSection section;
