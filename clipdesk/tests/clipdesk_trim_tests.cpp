@@ -341,9 +341,10 @@ TEST(PanelConvention, EveryKeyedTextHasATextInEachTable) {
     const QVariant key = w->property(RPBaseItem::kLizationKeyProperty);
     if (!key.isValid()) {
       // Texts without a key are punctuation and figures only.
-      if (auto *label = qobject_cast<QLabel *>(w))
+      if (auto *label = qobject_cast<QLabel *>(w)) {
         EXPECT_FALSE(label->text().contains(QRegularExpression("[A-Za-z]")))
             << label->objectName().toStdString();
+      }
       continue;
     }
     ++keyed;

@@ -267,6 +267,9 @@ TEST(ProbeErase, ProgressAndFailuresOfTheBlankingTool) {
   const fs::path dir = dwtest::makeTempDir("erasetool");
   const fs::path tool = dir / "fake-xorriso";
   RPUserDefaultsSetValue(QStringLiteral("Tools/xorriso"), QString::fromStdString(tool.string()));
+  struct Restore {
+    ~Restore() { RPUserDefaultsRemove(QStringLiteral("Tools/xorriso")); }  // the real tool for later tests
+  } restore;
   dwtest::writeFile(dir / "d.img", "disc");  // a pseudo-drive holds a disc while its file exists
   auto erase = [&](const std::string &body) {
     dwtest::writeFile(tool, "#!/bin/sh\n" + body + "\n");

@@ -190,6 +190,8 @@ void ZTMUIEditViewItemControl::drawText(QPainter &painter, double viewHeight) co
   if (needTextCenter()) text->setAlignment(ZTMenuRichText::AlignCenter);
   // Laid out at template scale, then drawn scaled into the view rectangle.
   const QSize size(int(std::ceil(frame.width())), int(std::ceil(frame.height())));
+  // No page is larger than 852 by 576; a frame read from a damaged file must
+  // not make a huge picture.
   if (size.width() > 4096 || size.height() > 4096) return;
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);

@@ -4,7 +4,6 @@
 #include "ZTMUIUndoManager.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+
+// Outside any namespace, as the resource initialiser must be; the call also
+// keeps the pictures' object file in static links of the library.
+static void initScenedeskImages() {
+  Q_INIT_RESOURCE(scenedesk_images);
+}
 
 using namespace scenebase;
 
@@ -48,40 +54,13 @@ QColor deviceColor(const ZTMenuRGBA &c) {
                           std::clamp(c.blue, 0.f, 1.f), std::clamp(c.alpha, 0.f, 1.f));
 }
 
-// The two diagonal resize cursors: a double arrow along the diagonal, black on
-// a white outline, 16 by 16. A picture shipped under the library's resources
-// takes precedence.
-QPixmap slantCursorPixmap(const char *name, bool fallingDiagonal) {
-  const QString shipped = QStringLiteral(":/scenedesk/%1.png").arg(QLatin1String(name));
-  if (QFile::exists(shipped)) {
-    QPixmap pixmap(shipped);
-    if (!pixmap.isNull()) return pixmap;
-  }
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath arrow;
-  // Drawn for the rising diagonal (bottom-left to top-right), mirrored for the other.
-  arrow.moveTo(2, 14);
-  arrow.lineTo(2, 8);
-  arrow.lineTo(4.5, 10.5);
-  arrow.lineTo(10.5, 4.5);
-  arrow.lineTo(8, 2);
-  arrow.lineTo(14, 2);
-  arrow.lineTo(14, 8);
-  arrow.lineTo(11.5, 5.5);
-  arrow.lineTo(5.5, 11.5);
-  arrow.lineTo(8, 14);
-  arrow.closeSubpath();
-  if (fallingDiagonal) p.setTransform(QTransform(-1, 0, 0, 1, 16, 0));
-  p.setPen(QPen(Qt::white, 1.5));
-  p.setBrush(Qt::black);
-  p.drawPath(arrow);
-  return pixmap;
-}
-
-QCursor centredCursor(const QPixmap &pixmap) {
+// A cursor from one of the library's pictures, its hot spot at the centre; the
+// system's diagonal cursor stands in should the picture be missing.
+QCursor centredCursor(const char *name, Qt::CursorShape fallback) {
+  static std::once_flag once;
+  std::call_once(once, initScenedeskImages);
+  const QPixmap pixmap(QStringLiteral(":/scenedesk/images/%1.png").arg(QLatin1String(name)));
+  if (pixmap.isNull()) return QCursor(fallback);
   return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
@@ -639,11 +618,11 @@ void ZTMUITemplateEditorView::updateMouseCursor() {
   switch (anchorType_) {
     case JXAnchorLeftTop:
     case JXAnchorRightBottom:
-      setCursor(centredCursor(slantCursorPixmap("pic_resize_turn_slant_cursor", true)));
+      setCursor(centredCursor("pic_resize_turn_slant_cursor", Qt::SizeFDiagCursor));
       break;
     case JXAnchorRightTop:
     case JXAnchorLeftBottom:
-      setCursor(centredCursor(slantCursorPixmap("pic_resize_slant_cursor", false)));
+      setCursor(centredCursor("pic_resize_slant_cursor", Qt::SizeBDiagCursor));
       break;
     case JXAnchorMiddleTop:
     case JXAnchorMiddleBottom:
@@ -683,6 +662,8 @@ void ZTMUITemplateEditorView::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
+// Deleting elements comes with adding and restyling them; until then the key
+// and the Edit menu's delete reach an empty action.
 void ZTMUITemplateEditorView::deleteSelectItem() {}
 
 bool ZTMUITemplateEditorView::canAlignSelection() const {

@@ -12,9 +12,7 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
 namespace scenedesk {
@@ -156,7 +154,8 @@ class ZTMUITemplateEditorView : public QWidget, public ZTMenuEditItemDelegate {
   int anchorTypeAtPointFromSelect(const QPointF &viewPoint) const;
   void updateMouseCursor();
 
-  // In-place editing: the item being edited, none when no edit runs.
+  // In-place editing: the item being edited, none when no edit runs. The text
+  // editor is not attached yet, so editing an item only selects it.
   ZTMUIEditViewItemControl *editItem() const { return nullptr; }
   void editItem(int position);
 

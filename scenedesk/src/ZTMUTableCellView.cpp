@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace scenedesk {
 namespace {
 
@@ -88,7 +90,8 @@ void ZTMUTableCellView::paintEvent(QPaintEvent *) {
   if (image.isNull()) return;
   const QRectF box = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
   if (box.isEmpty()) return;
-  const double scale = std::min(box.width() / image.width(), box.height() / image.height());
+  // Fitted into the cell, never enlarged: small clip art stays sharp.
+  const double scale = std::min({box.width() / image.width(), box.height() / image.height(), 1.0});
   const QSizeF size(image.width() * scale, image.height() * scale);
   const QRectF target(box.x() + (box.width() - size.width()) / 2,
                       box.y() + (box.height() - size.height()) / 2, size.width(), size.height());

@@ -12,6 +12,7 @@ ZTMenuBgCustomizeViewCtrl::ZTMenuBgCustomizeViewCtrl(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::ZTMenuBgCustomizeViewCtrl>()) {
   ui_->setupUi(this);
   ui_->box->setBackgroundRole(QPalette::Window);
+  ui_->padColorWell->setAccessibleName(ui_->padLabel->text());
   connect(ui_->add169Button, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickAdd169Button);
   connect(ui_->add43Button, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickAdd43Button);
   connect(ui_->applyButton, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickApplyButton);

@@ -3,6 +3,7 @@
 
 #include "ZTMenuPackageMgr.h"
 #include "guisupport.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,90 @@ int bluePixelsOnEdges(const QImage &shot, const ZTMUITemplateEditorView &canvas,
   return blue;
 }
 
+// Runs the event loop until the condition holds or five seconds pass.
+template <typename Condition>
+bool waitFor(Condition condition) {
+  QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+// Drives the real pointer through the X server.
+void pointer(const std::vector<std::string> &args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const dwtest::CommandResult result = dwtest::run(argv);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+ZTMenuTemplate *pageWithTwoTitleButtons(ZTMenuTemplatePackage *package) {
+  for (int c = 0; c < package->numberOfCategoryList(); ++c)
+    for (int t = 0; t < package->categoryAtIndex(c)->numberOfTemplateList(); ++t)
+      if (package->categoryAtIndex(c)->templateAtIndex(t)->countOfButtonList() >= 2)
+        return package->categoryAtIndex(c)->templateAtIndex(t);
+  return nullptr;
+}
+
+// The built default package, installed for one test and removed again after it.
+class InstalledDefaultPackage {
+ public:
+  InstalledDefaultPackage()
+      : package_(ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
+  ~InstalledDefaultPackage() {
+    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
+  }
+  ZTMenuTemplatePackage *get() const { return package_; }
+
+ private:
+  ZTMenuTemplatePackage *package_;
+};
+
 }  // namespace
 
+TEST(CanvasScreenshot, RealPointerDragMovesAButtonAndOneUndoRestoresIt) {
+  const InstalledDefaultPackage package;
+  ASSERT_NE(package.get(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
+  RPPtr<ZTMenuTemplate> page = rpMake<ZTMenuTemplate>(*pageWithTwoTitleButtons(package.get()));
+  ZTMUITemplateEditorView canvas;
+  canvas.resize(1000, 600);
+  canvas.move(0, 0);
+  canvas.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+  canvas.setEditTemplate(page.get());
+  auto *undo = ZTMUIUndoManager::shareObject();
+  undo->removeAllActions();
+  ZTMenuButton *button = page->buttonAtIndex(0);
+  const ZTMenuRect before = button->frame();
+  const int position = canvas.itemIndexForElement(button);
+  const QPoint centre =
+      canvas.mapToGlobal(centreOf(canvas, canvas.objectInItemCtrListAtIndex(position)->objectFrame()));
+  const std::string x = std::to_string(centre.x()), y = std::to_string(centre.y());
+
+  pointer({"mousemove", x, y, "click", "1"});
+  ASSERT_TRUE(waitFor(
+      [&] { return canvas.selectIndexSet() && *canvas.selectIndexSet() == std::set<int>{position}; }));
+  ASSERT_TRUE(finishTurn());
+  // Far enough from the click that the press is not a double click.
+  pointer({"mousemove", std::to_string(centre.x() + 20), y});
+  ASSERT_TRUE(waitFor([&] { return canvas.anchorType() == JXAnchorInside; }));
+  EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
+  // 60 pixels: the button stays clear of its neighbour.
+  pointer({"mousedown", "1", "mousemove", std::to_string(centre.x() + 40), y, "mousemove",
+           std::to_string(centre.x() + 80), y, "mouseup", "1"});
+  ASSERT_TRUE(waitFor([&] { return button->frame().x != before.x && !canvas.isDrag(); }));
+  ASSERT_TRUE(finishTurn());
+  EXPECT_NEAR(button->frame().x, before.x + 60 / 1.17370892, 0.01);
+  EXPECT_EQ(button->frame().y, before.y);
+  undo->undo();
+  EXPECT_EQ(button->frame(), before);
+  EXPECT_EQ(*canvas.selectIndexSet(), std::set<int>{position});
+  undo->removeAllActions();
+}
+
 TEST(CanvasScreenshot, DefaultPackagePageWithTwoItemsSelected) {
-  ZTMenuTemplatePackage *package = ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true);
-  ASSERT_NE(package, nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
-  ZTMenuTemplate *page = nullptr;
-  for (int c = 0; c < package->numberOfCategoryList() && !page; ++c)
-    for (int t = 0; t < package->categoryAtIndex(c)->numberOfTemplateList() && !page; ++t)
-      if (package->categoryAtIndex(c)->templateAtIndex(t)->countOfButtonList() >= 2)
-        page = package->categoryAtIndex(c)->templateAtIndex(t);
+  const InstalledDefaultPackage package;
+  ASSERT_NE(package.get(), nullptr) << ZTMenuPackageMgr::shareObject()->lastError();
+  ZTMenuTemplate *page = pageWithTwoTitleButtons(package.get());
   ASSERT_NE(page, nullptr);
 
   ZTMUITemplateEditorView canvas;

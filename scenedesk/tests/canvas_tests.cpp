@@ -42,18 +42,25 @@ QImage solid(QSize size, QColor color) {
   return image;
 }
 
-// A package of this process's own (the test home is private) for backgrounds.
-ZTMenuTemplatePackage *testPackage() {
-  static ZTMenuTemplatePackage *package = ZTMenuPackageMgr::shareObject()->newPackageByName("CanvasTest");
-  return package;
-}
+// A package for one test's backgrounds, in the private test home; removed
+// again with its folder when the test ends.
+class ScratchPackage {
+ public:
+  ScratchPackage() : package_(ZTMenuPackageMgr::shareObject()->newPackageByName("CanvasTest")) {}
+  ~ScratchPackage() {
+    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
+  }
+  ZTMenuTemplatePackage *get() const { return package_; }
+  const char *addBackground(const QImage &picture, ZTMenuStretchMode mode, ZTMenuRGBA pad) const {
+    const ZTBytes bytes = dataWithImage(picture);
+    const char *data = reinterpret_cast<const char *>(bytes.data());
+    return package_->backgroundResManger()->addBgItem(data, (long long)bytes.size(), data,
+                                                      (long long)bytes.size(), mode, pad, "test");
+  }
 
-const char *addBackground(const QImage &picture, ZTMenuStretchMode mode, ZTMenuRGBA pad) {
-  const ZTBytes bytes = dataWithImage(picture);
-  const char *data = reinterpret_cast<const char *>(bytes.data());
-  return testPackage()->backgroundResManger()->addBgItem(data, (long long)bytes.size(), data,
-                                                         (long long)bytes.size(), mode, pad, "test");
-}
+ private:
+  ZTMenuTemplatePackage *package_;
+};
 
 class Canvas : public testing::Test {
  protected:
@@ -516,12 +523,13 @@ TEST_F(Canvas, PaintsMarginColourBackgroundAndSelection) {
 }
 
 TEST_F(Canvas, FillModeCoversTheMarginsAndFitModeShowsPadStrips) {
-  ASSERT_NE(testPackage(), nullptr);
-  page->setPackageID(testPackage()->ID());
+  const ScratchPackage package;
+  ASSERT_NE(package.get(), nullptr);
+  page->setPackageID(package.get()->ID());
 
   // Fill on a 4:3 page (margins left and right): a wide picture spills over them.
   page->setAspect(DVDMenuAspect43);
-  page->setBackgroundID(addBackground(solid({400, 100}, QColor(0, 200, 0)), 2, {}));
+  page->setBackgroundID(package.addBackground(solid({400, 100}, QColor(0, 200, 0)), 2, {}));
   canvas.updateAspect();
   QImage shot = canvas.grab().toImage();
   EXPECT_EQ(shot.pixelColor(50, 300), QColor(0, 200, 0));
@@ -529,7 +537,7 @@ TEST_F(Canvas, FillModeCoversTheMarginsAndFitModeShowsPadStrips) {
 
   // Fit on 16:9: a tall picture in the middle, pad colour beside it, grey margin above.
   page->setAspect(DVDMenuAspect169);
-  page->setBackgroundID(addBackground(solid({100, 400}, QColor(0, 200, 0)), 1, {1, 1, 0, 1}));
+  page->setBackgroundID(package.addBackground(solid({100, 400}, QColor(0, 200, 0)), 1, {1, 1, 0, 1}));
   canvas.updateAspect();
   shot = canvas.grab().toImage();
   EXPECT_EQ(shot.pixelColor(500, 300), QColor(0, 200, 0));
@@ -539,7 +547,7 @@ TEST_F(Canvas, FillModeCoversTheMarginsAndFitModeShowsPadStrips) {
 
   // Undecodable background bytes give no picture: the grey field only.
   const char garbage[] = "not a picture";
-  page->setBackgroundID(testPackage()->backgroundResManger()->addBgItem(garbage, sizeof garbage, garbage,
+  page->setBackgroundID(package.get()->backgroundResManger()->addBgItem(garbage, sizeof garbage, garbage,
                                                                         sizeof garbage, 0, {}, "bad"));
   canvas.updateBackground();
   EXPECT_TRUE(canvas.backgroundImage().isNull());

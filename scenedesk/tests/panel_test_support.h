@@ -70,14 +70,20 @@ inline RPPtr<ZTMenuTemplatePackage> reopen(const ZTMenuTemplatePackage *package)
   return rpMake<ZTMenuTemplatePackage>(package->folderPath());
 }
 
-// Writes a picture file (or raw bytes) into the test home and gives its path.
+// One folder of picture files for the process, so several can be chosen together.
+inline const std::filesystem::path &pictureDir() {
+  static const std::filesystem::path dir = dwtest::makeTempDir("pictures");
+  return dir;
+}
+
+// Writes a picture file (or raw bytes) into the picture folder and gives its path.
 inline QString writePicture(const std::string &name, const QImage &image) {
-  const auto path = dwtest::makeTempDir("pictures") / name;
+  const auto path = pictureDir() / name;
   EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
   return QString::fromStdString(path.string());
 }
 inline QString writeBytes(const std::string &name, const std::string &bytes) {
-  const auto path = dwtest::makeTempDir("pictures") / name;
+  const auto path = pictureDir() / name;
   dwtest::writeFile(path, bytes);
   return QString::fromStdString(path.string());
 }

@@ -10,12 +10,14 @@
 #include "ZTMUIColorWell.h"
 #include "ZTMUIComboBoxCell.h"
 #include "ZTMUIImageCell.h"
+#include "ZTMUIImageOpenPanel.h"
 #include "ZTMUIPopUpButtonCell.h"
 #include "ZTMUIShadeView.h"
 #include "ZTMUImageListViewControl.h"
 #include "ZTMenuBgCustomizeViewCtrl.h"
 #include "ZTNotificationCenter.h"
 #include "guisupport.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -28,6 +30,9 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace scenedesk;
 
@@ -500,6 +505,58 @@ TEST(BgCustomizeSheetTest, ResetAndTheStretchRadioGroup) {
   sheet->clickApplyButton();
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(sheet->isHidden());
+}
+
+// A PNG whose header claims 20000 by 20000 pixels (1.6 GB as 32-bit pixels).
+std::string hugePngHeader() {
+  auto crc32 = [](const std::string &bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : bytes) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+  };
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto chunk = [&](const std::string &type, const std::string &data) {
+    return be32(uint32_t(data.size())) + type + data + be32(crc32(type + data));
+  };
+  const std::string ihdr = be32(20000) + be32(20000) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+TEST(PictureFileTest, OnlyPicturesQtCanDecodeWithinItsLimitCount) {
+  const auto dir = dwtest::makeTempDir("picture-files");
+  QImage good(30, 20, QImage::Format_ARGB32);
+  good.fill(Qt::green);
+  ASSERT_TRUE(good.save(QString::fromStdString((dir / "good.png").string())));
+  dwtest::writeFile(dir / "broken.png", "\x89PNG not really");
+  dwtest::writeFile(dir / "huge.png", hugePngHeader());
+  dwtest::writeFile(dir / "empty.jpg", "");
+  const struct {
+    const char *name;
+    QSize size;
+  } cases[] = {
+      {"good.png", {30, 20}}, {"broken.png", {}}, {"huge.png", {}}, {"empty.jpg", {}}, {"missing.png", {}}};
+  for (const auto &c : cases) {
+    const QImage image = ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString((dir / c.name).string()));
+    EXPECT_EQ(image.isNull(), !c.size.isValid()) << c.name;
+    if (c.size.isValid()) {
+      EXPECT_EQ(image.size(), c.size) << c.name;
+    }
+  }
+}
+
+TEST(ImageOpenPanelTest, OnlyRegularFilesAreReadAsPictures) {
+  const std::filesystem::path dir = dwtest::makeTempDir("pictures");
+  const std::filesystem::path png = dir / "red.png", fifo = dir / "fifo.png";
+  ASSERT_TRUE(solid(16, 9, Qt::red).save(QString::fromStdString(png.string()), "PNG"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString(png.string())).size(), QSize(16, 9));
+  // A pipe would block the window in open, a device would be read without end.
+  for (const std::string &special : {fifo.string(), std::string("/dev/zero"), dir.string()})
+    EXPECT_TRUE(ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString(special)).isNull()) << special;
 }
 
 }  // namespace
