@@ -585,9 +585,9 @@ bool AppDelegate::applicationOpenFile(const QString &path) {
 
 void AppDelegate::openProjectAt(const QString &path) {
   titlesViewCtrl()->setSoureRightPositionZero();
-  // Only a regular file is read: a pipe or a device would block or never end.
-  const bool opened = QFileInfo(path).isFile() && ZTDVDVideoMgr::sharedInstance().openProjectFile(path);
-  if (!opened) noticeString(ZTProductInfo::productInfo().NoticeProjectFileErr());
+  // The holder reads regular files only, so a pipe or a device counts as corrupt.
+  if (!ZTDVDVideoMgr::sharedInstance().openProjectFile(path))
+    noticeString(ZTProductInfo::productInfo().NoticeProjectFileErr());
 }
 
 bool AppDelegate::saveProjectChecked(const QString &path) {
