@@ -147,8 +147,9 @@ TEST_F(Frame, LanguageSwitch) {
   // Another deliverable's center stands beside this one's.
   dwcommon::ZTNotificationCenter other;
   QStringList heard;
-  QObject::connect(dwcommon::ZTNotificationCenter::defaultCenter(),
-                   &dwcommon::ZTNotificationCenter::languageDidChange, [&] { heard << "own"; });
+  const auto own =
+      QObject::connect(dwcommon::ZTNotificationCenter::defaultCenter(),
+                       &dwcommon::ZTNotificationCenter::languageDidChange, [&] { heard << "own"; });
   QObject::connect(&other, &dwcommon::ZTNotificationCenter::languageDidChange, [&] { heard << "other"; });
 
   QAction *deutsch = actionNamed(delegate->languageMenu(), QStringLiteral("Deutsch"));
@@ -167,8 +168,7 @@ TEST_F(Frame, LanguageSwitch) {
   EXPECT_TRUE(stepView(1)->isVisible());
   EXPECT_EQ(RWLanguageManager::sharedObject()->languageCode(), QStringLiteral("de"));
   EXPECT_EQ(delegate->window()->windowTitle(), QStringLiteral("Orvell Discwright"));
-  QObject::disconnect(dwcommon::ZTNotificationCenter::defaultCenter(),
-                      &dwcommon::ZTNotificationCenter::languageDidChange, nullptr, nullptr);
+  QObject::disconnect(own);
 }
 
 TEST_F(Frame, NoticesWaitTheirTurnBelowTheWindowTop) {
