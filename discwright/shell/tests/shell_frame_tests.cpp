@@ -137,6 +137,27 @@ TEST(FrameScreen, TallScreenKeepsTheInterfaceHeight) {
   EXPECT_TRUE(out.contains(QLatin1String("[       OK ] Frame.TallScreenProbe"))) << out.toStdString();
 }
 
+// Centred on the whole screen when it first becomes the active window, never again.
+TEST_F(Frame, CentredOnFirstActivationOnly) {
+  launch();
+  QWidget *window = delegate->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The window's middle on the screen's middle, give or take the frame's margins.
+  const QPoint middle = window->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - 400), 2) << middle.x();
+  EXPECT_LE(std::abs(middle.y() - 400), 2) << middle.y();
+
+  window->move(5, 7);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(window->pos(), QPoint(5, 7));
+}
+
 TEST_F(Frame, LanguageSwitch) {
   RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), QStringLiteral("en"));
   launch();
