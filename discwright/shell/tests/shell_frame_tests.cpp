@@ -187,6 +187,7 @@ TEST_F(Frame, LanguageSwitch) {
   EXPECT_EQ(delegate->window()->centralWidget()->size(), QSize(1108, 720));
   EXPECT_EQ(delegate->currentStep(), 1);
   EXPECT_TRUE(stepView(1)->isVisible());
+  EXPECT_EQ(stepView(1)->geometry(), QRect(0, 91, 1108, 629));
   EXPECT_EQ(RWLanguageManager::sharedObject()->languageCode(), QStringLiteral("de"));
   EXPECT_EQ(delegate->window()->windowTitle(), QStringLiteral("Orvell Discwright"));
   QObject::disconnect(own);
