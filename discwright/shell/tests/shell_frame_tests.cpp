@@ -151,6 +151,27 @@ TEST(FrameScreen, TallScreenKeepsTheInterfaceHeight) {
   EXPECT_TRUE(out.contains(QLatin1String("[       OK ] Frame.TallScreenProbe"))) << out.toStdString();
 }
 
+// Centred on the whole screen when it first becomes the active window, never again.
+TEST_F(Frame, CentredOnFirstActivationOnly) {
+  launch();
+  QWidget *window = delegate->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The window's middle on the screen's middle, give or take the frame's margins.
+  const QPoint middle = window->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - 400), 2) << middle.x();
+  EXPECT_LE(std::abs(middle.y() - 400), 2) << middle.y();
+
+  window->move(5, 7);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(window->pos(), QPoint(5, 7));
+}
+
 TEST_F(Frame, LanguageSwitch) {
   RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), QStringLiteral("en"));
   launch();
@@ -180,6 +201,7 @@ TEST_F(Frame, LanguageSwitch) {
   EXPECT_EQ(delegate->window()->centralWidget()->size(), QSize(1108, 720));
   EXPECT_EQ(delegate->currentStep(), 1);
   EXPECT_TRUE(stepView(1)->isVisible());
+  EXPECT_EQ(stepView(1)->geometry(), QRect(0, 91, 1108, 629));
   EXPECT_EQ(RWLanguageManager::sharedObject()->languageCode(), QStringLiteral("de"));
   EXPECT_EQ(delegate->window()->windowTitle(), QStringLiteral("Orvell Discwright"));
 }
