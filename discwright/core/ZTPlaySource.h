@@ -28,6 +28,9 @@ class ZTPlaySource : public RPTranscodingSource, public RPVideoPlayerDataSource 
   ZTPlaySourceDelegate *delegate() const;
   // Called by the owner's destructor.
   void detachDelegate();
+  // For a player or an editor that is done with the frames for now: the
+  // owner may free its decoders until frames are asked for again.
+  void sourceIdle();
 
   // Transcoding-source operations.
   bool sourceSeek(int64_t ticks) override;

@@ -36,6 +36,8 @@ class ZTPlaySourceDelegate {
   virtual int64_t getFileDuration() = 0;
   virtual int64_t getStartTime(int stream) = 0;
   virtual bool decodeEnd(int stream) = 0;
+  // The reader is done for now: decoders may be freed until frames are asked for again.
+  virtual void sourceIdle() {}
 };
 
 }  // namespace discwright

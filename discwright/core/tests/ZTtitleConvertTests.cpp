@@ -1,15 +1,21 @@
+#include "KeyedArchiver.h"
+#include "RPDemuxerSource.h"
 #include "RPFormatDescriptionMgr.h"
 #include "RPTimebase.h"
+#include "ZTCoverPicture.h"
 #include "ZTDVDVideo.h"
+#include "ZTDVDVideoMgr.h"
 #include "ZTtitleConvert.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -145,6 +151,58 @@ TEST_F(TitleConvert, FailuresAndStopsEndTheListOnce) {
   EXPECT_TRUE(converter->outFilePaths().isEmpty());
   EXPECT_FALSE(fs::exists(work / "Title_01.mpg"));
   EXPECT_EQ(ZTtitleConvert::initWith(video.get())->getSaveNameWith(100), QStringLiteral("Title_100.mpg"));
+}
+
+// A long disc holds no decoder while idle, and a conversion holds no more
+// than the units it runs.
+TEST_F(TitleConvert, FortyTitlesOpenOneDecoderPerRunningUnitAtMost) {
+  const fs::path dir = dwtest::makeTempDir("forty");
+  const fs::path file = dir / "short.mp4";
+  ASSERT_EQ(
+      dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1",
+                   "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-shortest", "-c:v", "mpeg4", "-c:a",
+                   "aac", file.string()})
+          .exitCode,
+      0);
+  const int before = RPDemuxerSource::openDecoderCount();
+  const QString project = QString::fromStdString((dir / "p.oztproject").string());
+  {
+    auto made = ZTDVDVideo::init();
+    for (int i = 0; i < 40; ++i)
+      made->titleSet()->addTitlesObject(ZTDVDTitle::initWith(QString::fromStdString(file.string())));
+    EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+    ASSERT_TRUE(KeyedArchiver::archiveRootObjectToFile(made.get(), project));
+  }
+  QFile saved(project);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  QString error;
+  auto opened = ZTDVDVideoMgr::projectWithData(saved.readAll(), &error);
+  ASSERT_TRUE(opened) << error.toStdString();
+  const ZTDVDTitleset::TitleList titles = opened->titleSet()->titles();
+  ASSERT_EQ(titles.size(), 40u);
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+  for (const auto &t : titles) {
+    EXPECT_FALSE(t->icon().isNull());
+    EXPECT_FALSE(ZTCoverPicture::getCoverPicture(QSizeF(200, 200), t->path()).isNull());
+    EXPECT_EQ(t->vob()->duration(), 1);
+  }
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+
+  RPDemuxerSource::resetPeakOpenDecoderCount();
+  auto converter = ZTtitleConvert::initWith(video.get());
+  Recorder recorder;
+  converter->setDelegate(&recorder);
+  converter->setFormat(format);
+  converter->prepareConvertWith(titles);
+  converter->startConvert();
+  EXPECT_EQ(recorder.ends, std::vector<int>{0});
+  EXPECT_EQ(converter->outFilePaths().size(), 40);
+  for (const QString &path : converter->outFilePaths()) EXPECT_TRUE(fs::exists(path.toStdString()));
+  const int units =
+      ZTtitleConvert::planUnits(40, 0, int(std::max(1u, std::thread::hardware_concurrency()))).units;
+  EXPECT_LE(RPDemuxerSource::peakOpenDecoderCount() - before, units);
+  EXPECT_GE(RPDemuxerSource::peakOpenDecoderCount() - before, 1);
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
 }
 
 }  // namespace

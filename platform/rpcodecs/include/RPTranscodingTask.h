@@ -37,6 +37,9 @@ class RPTranscodingTask : public RPObject {
   // Whole seconds from the source's start where the output ends; 0 or less:
   // the source's own end.
   void setConvertTime(int seconds);
+  // Slice threads of the picture encoder; 0 (the default) sizes them from the
+  // cores for a task that runs alone.
+  void setEncodeThreadCount(int count);
 
   // Opens the encoders and the output, then starts the task's thread; 0 when
   // started, negative (nothing reported, no thread) when it could not start.

@@ -117,6 +117,7 @@ struct RPTranscodingTask::Impl {
   RPPtr<RPTranscodingTaskDelegate> delegate;
   int startSeconds = 0;
   int convertSeconds = 0;
+  int encodeThreads = 0;
 
   std::thread thread;
   bool started = false;
@@ -253,7 +254,8 @@ int RPTranscodingTask::Impl::open() {
   c->color_range = AVCOL_RANGE_MPEG;
   // Slices are the encoder's only threads, at most one per macroblock row;
   // beyond four they cost more than they gain.
-  c->thread_count = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, 4u));
+  c->thread_count =
+      encodeThreads > 0 ? encodeThreads : int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, 4u));
   c->thread_type = FF_THREAD_SLICE;
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   ret = avcodec_open2(c, vcodec, nullptr);
@@ -759,6 +761,10 @@ void RPTranscodingTask::Impl::run() {
       code = RPTranscodingWriteFailed;
   }
   avio_closep(&oc->pb);
+  // What the run held goes now, not when the last reference to the task does.
+  oc.reset();
+  venc.reset();
+  aenc.reset();
   if (code != RPTranscodingDone) {
     std::remove(destination->path().c_str());
   } else if (reportTo) {
@@ -798,6 +804,10 @@ void RPTranscodingTask::setConvertStartTime(int seconds) {
 
 void RPTranscodingTask::setConvertTime(int seconds) {
   if (!d_->started) d_->convertSeconds = seconds;
+}
+
+void RPTranscodingTask::setEncodeThreadCount(int count) {
+  if (!d_->started) d_->encodeThreads = std::max(0, count);
 }
 
 int RPTranscodingTask::startTranscoding() {
