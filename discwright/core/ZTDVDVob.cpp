@@ -76,6 +76,10 @@ RPPtr<ZTDVDVob> ZTDVDVob::burnCopy(int decodeThreads, QString *error) const {
   return copy;
 }
 
+void ZTDVDVob::ignoreStream(int stream) {
+  if (auto d = demuxer()) d->sourceIgnore(stream);
+}
+
 void ZTDVDVob::closeDecoders() {
   if (auto d = demuxer()) d->closeIOSource();
 }

@@ -68,6 +68,7 @@ class ZTDVDVob : public KeyedArchivable, public ZTPlaySourceDelegate {
   int64_t getStartTime(int stream) override;
   bool decodeEnd(int stream) override;
   void sourceIdle() override { closeDecoders(); }
+  void ignoreStream(int stream) override;
 
   const char *archiveClassName() const override { return "ZTDVDVob"; }
   void encodeWithCoder(KeyedArchiver &coder) const override;

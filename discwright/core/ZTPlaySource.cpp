@@ -31,6 +31,13 @@ void ZTPlaySource::sourceIdle() {
   });
 }
 
+void ZTPlaySource::sourceIgnore(int kind) {
+  ask(0, [&](ZTPlaySourceDelegate &d) {
+    d.ignoreStream(kind);
+    return 0;
+  });
+}
+
 bool ZTPlaySource::sourceSeek(int64_t ticks) {
   ask(0, [&](ZTPlaySourceDelegate &d) { return d.seekTo(ticks); });
   return true;

@@ -48,6 +48,7 @@ class ZTPlaySource : public RPTranscodingSource, public RPVideoPlayerDataSource 
   // Fixed: consumers time frames by their stamps and time bases.
   float sourceFrameRate() override { return 1.0f; }
   int64_t sourceStartTime(int kind) override;
+  void sourceIgnore(int kind) override;
 
   // Player data-source operations.
   const RPAudioDescription *audioFormat() override;

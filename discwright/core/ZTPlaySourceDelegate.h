@@ -38,6 +38,8 @@ class ZTPlaySourceDelegate {
   virtual bool decodeEnd(int stream) = 0;
   // The reader is done for now: decoders may be freed until frames are asked for again.
   virtual void sourceIdle() {}
+  // The reader wants no frames of that kind.
+  virtual void ignoreStream(int /*stream*/) {}
 };
 
 }  // namespace discwright

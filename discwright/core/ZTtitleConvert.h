@@ -80,8 +80,8 @@ class ZTtitleConvert : public RPObject {
   QString lastError() const;
   // The first source in list order not converted yet.
   int64_t currentConvertIndex() const { return currentConvertIndex_; }
-  // At most this many conversions at once; 0 (the default) sizes it from the
-  // cores. Set before startConvert.
+  // This many conversions at once; 0 (the default) sizes it from the cores.
+  // Set before startConvert.
   void setMaxParallelUnits(int count) { maxUnits_ = count; }
   // How many conversions of this many titles run at once on this machine,
   // and the decoding and encoding threads each gets.
@@ -91,6 +91,14 @@ class ZTtitleConvert : public RPObject {
     int encodeThreads = 0;
   };
   static UnitPlan planUnits(int64_t titles, int maxUnits, int cores);
+  // Where the pieces of a title of about `pictures` output pictures start,
+  // for `units` conversions at once: whole GOPs, none shorter than
+  // `minPiece`; {0} when the title converts whole.
+  static std::vector<int64_t> pieceStarts(int64_t pictures, int64_t gop, int units, int64_t minPiece);
+  // Titles shorter than two pieces of this many pictures convert whole;
+  // 0 (the default) is 10 seconds' worth.
+  void setMinPieceLength(int64_t pictures) { pieceLength_ = pictures; }
+  static constexpr int64_t kMinPieceSeconds = 10;
 
   // The output's file name for a source index ("Title_00.mpg",
   // "DVD_Menu_03.mpg"); indexes of 100 and more get all their digits.
@@ -107,12 +115,14 @@ class ZTtitleConvert : public RPObject {
   // Ticks; 0 for a page.
   static int64_t getStartTime(const Source &source);
 
-  // Reports of the unit converting source `index`, on its task's thread.
-  void unitStarted(int64_t index);
-  void unitProgress(int64_t index, float fraction);
-  void unitEnded(int64_t index, int code);
+  // Reports of a part (a piece, -1 the join) of the unit converting source
+  // `index`, on its task's thread.
+  void unitStarted(int64_t index, int part);
+  void unitProgress(int64_t index, int part, float fraction);
+  void unitEnded(int64_t index, int part, int code);
 
  private:
+  struct Part;
   struct Unit;
   class UnitReport;
 
@@ -120,8 +130,9 @@ class ZTtitleConvert : public RPObject {
   // (kept alive by `holder`) or the page itself. Null when it does not open.
   RPPtr<ZTPlaySource> getSource(int64_t index, int decodeThreads, RPPtr<RPObject> &holder, QString &error);
   float getPercentWith(int64_t count, int64_t index, float percent) const;
-  // Starts the unit of source `index`; false when it ended at once.
-  bool startUnit(int64_t index, const UnitPlan &plan);
+  void planPieces(int64_t index, Unit &unit, int units);
+  // Starts a part of the unit of source `index`; false when it ended at once.
+  bool startPart(int64_t index, int part, const UnitPlan &plan);
   // The list's fractions to report now, smallest first.
   std::vector<float> progressValuesLocked() const;
   // Tells the delegate each value above the last one told.
@@ -133,6 +144,7 @@ class ZTtitleConvert : public RPObject {
   RPPtr<ZTDVDVideo> dvdVideo_;
   std::atomic<ZTtitleConvertDelegate *> delegate_{nullptr};
   int maxUnits_ = 0;
+  int64_t pieceLength_ = 0;
 
   // The running units, the outputs and the stop request are reached from the
   // main thread (stopConvert) while the list runs on task threads.

@@ -100,6 +100,9 @@ class RPDemuxerSource : public RPObject {
   RPPtr<RPBufferSrcParameter> sourceBufferSrcParameter(int kind) const;
   bool sourceHasVideo() const;
   bool sourceHasAudio() const;
+  // That kind is not read from now on (also after reopening): no frames of
+  // it, and its packets are not kept.
+  void sourceIgnore(int kind);
   // Caching is the demuxer's own business here; the switch is kept for callers.
   void sourceSetCaching(bool on);
   bool sourceCaching() const;

@@ -96,6 +96,17 @@ struct RPDemuxerSource::Impl {
   // Learnt on opening, answered while idle too.
   int64_t startTicks[2] = {0, 0};  // video, audio
   std::vector<uint64_t> chapterStarts;
+  bool ignored[2] = {false, false};  // video, audio
+
+  void applyIgnored() {
+    for (int kind : {RPStreamKindVideo, RPStreamKindAudio}) {
+      StreamState &s = kind == RPStreamKindAudio ? audio : video;
+      if (!ignored[kind] || !s.st) continue;
+      s.st->discard = AVDISCARD_ALL;
+      s.clearQueue();
+      s.decodeEnd = true;
+    }
+  }
 
   ~Impl() { countDecoders(false); }
   // Keeps the process-wide count of sources with open decoders.
@@ -366,6 +377,7 @@ int RPDemuxerSource::openIOSource(bool flag) {
   d.error.clear();
   d.opened = true;
   d.countDecoders(true);
+  d.applyIgnored();
   return 0;
 }
 
@@ -454,6 +466,7 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
       s->nextPts = AV_NOPTS_VALUE;
       s->discardBefore = av_rescale_q(ticks, AV_TIME_BASE_Q, s->st->time_base);
     }
+    d.applyIgnored();
     if (!d.video.dec) return true;
     StreamState &v = d.video;
     const int64_t target = v.discardBefore;
@@ -542,6 +555,12 @@ bool RPDemuxerSource::sourceHasVideo() const {
 
 bool RPDemuxerSource::sourceHasAudio() const {
   return d_->opened && d_->audioDes != nullptr;
+}
+
+void RPDemuxerSource::sourceIgnore(int kind) {
+  if (kind != RPStreamKindVideo && kind != RPStreamKindAudio) return;
+  d_->ignored[kind] = true;
+  d_->applyIgnored();
 }
 
 void RPDemuxerSource::sourceSetCaching(bool on) {
