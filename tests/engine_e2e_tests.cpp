@@ -1,7 +1,7 @@
 // The engine road end to end: a project file made from generated videos and
 // the default template package, converted and authored by discwright-probe
 // as the burn run drives it, then read back with lsdvd, dvdbackup,
-// dvdunauthor and spuunmux.
+// dvdunauthor and the menus' navigation packs.
 #include "RPTimebase.h"
 #include "ZTDVDMenuButtons.h"
 #include "ZTDVDVideoMgr.h"
@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -139,24 +141,6 @@ std::vector<std::string> expectedCommands(const std::vector<ZTDVDHotButton> &but
   return out;
 }
 
-struct Rect {
-  int x0, y0, x1, y1;
-};
-
-std::vector<Rect> spuButtons(const fs::path &xml) {
-  std::vector<Rect> out;
-  QXmlStreamReader r(QByteArray::fromStdString(dwtest::readFile(xml)));
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement() && r.name() == QStringLiteral("button")) {
-      const auto a = r.attributes();
-      out.push_back(
-          {a.value("x0").toInt(), a.value("y0").toInt(), a.value("x1").toInt(), a.value("y1").toInt()});
-    }
-  }
-  return out;
-}
-
 class EngineEndToEnd : public ::testing::Test {
  protected:
   void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
@@ -211,7 +195,11 @@ TEST_F(EngineEndToEnd, NtscWideMultiPageMenuWithChaptersAndTrim) {
   const auto run = author(video.get(), dir / "p.oztproject", out);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("stage author"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Task succeeded."), std::string::npos) << run.out;
+  // The engine's console lines go to stderr (the application's convertLog.txt),
+  // none to stdout, which carries only the probe's own lines.
+  EXPECT_NE(run.err.find("Task succeeded."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("sysOSVersion = "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("Task succeeded."), std::string::npos) << run.out;
 
   const auto lsdvd = dwtest::run({"lsdvd", "-c", out.string()});
   const auto titles = lsdvdTitles(lsdvd.out);
@@ -246,20 +234,40 @@ TEST_F(EngineEndToEnd, NtscWideMultiPageMenuWithChaptersAndTrim) {
     firstTitle += pages[p]->menuTemp()->countOfButtonList();
   }
 
-  // The first page's muxed buttons have the rectangles computed from its template.
-  const auto spu = dwtest::run(
-      {"spuunmux", "-o", (dir / "spu").string(), (dir / "work" / "DVD_Menu_00_Infor.mpg").string()});
-  EXPECT_EQ(spu.exitCode, 0) << spu.err;
-  const auto read = spuButtons(dir / "spu.xml");
-  const auto want = ZTDVDMenuButtons(*pages[0]->menuTemp(), 0, 0);
-  ASSERT_EQ(read.size(), want.size());
-  for (size_t b = 0; b < want.size(); ++b) {
-    // spuunmux reports the first and last lit column, a pixel inside the edge.
-    EXPECT_NEAR(read[b].x0, want[b].x0, 1) << "button " << b;
-    EXPECT_NEAR(read[b].y0, want[b].y0, 1) << "button " << b;
-    EXPECT_NEAR(read[b].x1, want[b].x1, 1) << "button " << b;
-    EXPECT_NEAR(read[b].y1, want[b].y1, 1) << "button " << b;
+  // The first page's button groups as a player reads them from the disc,
+  // against rectangles worked out by hand from the template: x * 720/852,
+  // y' = 480 - y - h, rounded, y even; letterboxed, y' to 60 + y' * 3/4.
+  // Page 0 hides previous and shows play and next.
+  ZTMenuTemplate *first = pages[0]->menuTemp();
+  ASSERT_EQ(first->countOfButtonList(), 3) << "the default template changed: work the table out again";
+  const struct {
+    const ZTMenuButton *button;
+    ZTMenuRect frame;  // in the template, y up
+    std::array<int, 4> wide, letterbox;
+  } table[] = {
+      {first->buttonAtIndex(0), {76, 130, 200, 190}, {64, 160, 233, 350}, {64, 180, 233, 322}},
+      {first->buttonAtIndex(1), {326, 130, 200, 190}, {275, 160, 445, 350}, {275, 180, 445, 322}},
+      {first->buttonAtIndex(2), {576, 130, 200, 190}, {487, 160, 656, 350}, {487, 180, 656, 322}},
+      {first->playButton(), {416, 30, 40, 40}, {352, 410, 385, 450}, {352, 368, 385, 398}},
+      {first->nextButton(), {466, 30, 40, 40}, {394, 410, 428, 450}, {394, 368, 428, 398}},
+  };
+  std::vector<std::array<int, 4>> wide, letterbox;
+  for (const auto &row : table) {
+    ASSERT_NE(row.button, nullptr);
+    const ZTMenuRect f = first->elementDisplayFrame(row.button);
+    EXPECT_EQ(std::tie(f.x, f.y, f.width, f.height),
+              std::tie(row.frame.x, row.frame.y, row.frame.width, row.frame.height))
+        << "the default template changed: work the table out again";
+    wide.push_back(row.wide);
+    letterbox.push_back(row.letterbox);
   }
+  EXPECT_FALSE(first->prevBtnShow());
+  const auto groups = dwtest::menuButtonGroups(out / "VIDEO_TS" / "VIDEO_TS.VOB");
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].displayType, 1);  // widescreen
+  EXPECT_EQ(groups[0].buttons, wide);
+  EXPECT_EQ(groups[1].displayType, 2);  // letterbox
+  EXPECT_EQ(groups[1].buttons, letterbox);
 }
 
 TEST_F(EngineEndToEnd, PalSquareProjectAuthorsAndReplacesItsFolder) {
@@ -275,11 +283,12 @@ TEST_F(EngineEndToEnd, PalSquareProjectAuthorsAndReplacesItsFolder) {
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // A second run replaces the earlier DVD-Video output, and builds its image.
   const fs::path iso = dir / "disc.iso";
-  const auto again = dwtest::run(
-      {DW_PROBE_PATH, "author", (dir / "p.oztproject").string(), "--out", out.string(), "--iso", iso.string()});
+  const auto again = dwtest::run({DW_PROBE_PATH, "author", (dir / "p.oztproject").string(), "--out",
+                                  out.string(), "--iso", iso.string()});
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_NE(again.out.find("1004"), std::string::npos) << again.out;
-  EXPECT_NE(dwtest::run({"isoinfo", "-d", "-i", iso.string()}).out.find("Volume id: My_DVD"), std::string::npos);
+  EXPECT_NE(dwtest::run({"isoinfo", "-d", "-i", iso.string()}).out.find("Volume id: My_DVD"),
+            std::string::npos);
   EXPECT_EQ(lsdvdTitles(dwtest::run({"lsdvd", iso.string()}).out).size(), 3u);
 
   const auto lsdvd = dwtest::run({"lsdvd", "-v", out.string()});

@@ -1,6 +1,8 @@
 #include "ZTBurn.h"
+#include "DiscfireLog.h"
 
 #include "DRChildProcess.h"
+#include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTBurnLogTool.h"
 #include "ZTOutputScanner.h"
@@ -8,17 +10,23 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 
+#include <cerrno>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -29,15 +37,32 @@ ZTBurnDelegate::~ZTBurnDelegate() = default;
 const char *const mailToAdress = "support@discwright.invalid";
 
 namespace {
-constexpr auto kOpeningWait = std::chrono::seconds(10);
+constexpr auto kOpeningWait = std::chrono::milliseconds(10000);
+// The moment the burn tool's disc wait counts as long, on CLOCK_MONOTONIC (the
+// steady clock) in nanoseconds.
+constexpr const char *kNoDiscDeadlineVariable = "DISCFIRE_NO_DISC_DEADLINE";
+constexpr qsizetype kVolumeIdMaxBytes = 32;
 
 void consoleLine(const char *text) {
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
+  qCInfo(lcDiscfire, "%s", text);
 }
 
 QString absolutePath(const QString &path) {
   return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+std::unique_ptr<DRChildProcess> burnTask(const QString &image, const QString &device,
+                                         std::chrono::steady_clock::time_point deadline) {
+  std::vector<std::string> env = DRToolEnvironment();
+  env.push_back(
+      std::string(kNoDiscDeadlineVariable) + "=" +
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count()));
+  return std::make_unique<DRChildProcess>(
+      ZTBurn::burnToolPath().toStdString(),
+      std::vector<std::string>{"burn", "-device", device.toStdString(),
+                               QFile::encodeName(absolutePath(image)).toStdString()},
+      std::move(env));
 }
 
 double folderSize(const QString &folder) {
@@ -65,6 +90,7 @@ QString libraryDir() {
 
 struct ZTBurn::Private {
   std::atomic<ZTBurnDelegate *> delegate{nullptr};
+  std::atomic<int64_t> noSessionWaitMs{kOpeningWait.count()};
   std::mutex mutex;  // guards errMsg, burnTask and the queue's creation
   QString errMsg;
   std::shared_ptr<DRChildProcess> burnTask;
@@ -169,28 +195,76 @@ void ZTBurn::endBurnTiming() {
   if (d_->burnTask) d_->burnTask->terminate();  // no effect on a tool that has ended
 }
 
+namespace {
+// mkisofs refuses a volume ID over 32 bytes; cut on a character boundary.
+std::string volumeIdOf(const QString &name) {
+  QByteArray bytes = name.toUtf8();
+  if (bytes.size() > kVolumeIdMaxBytes) {
+    qsizetype end = kVolumeIdMaxBytes;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+    bytes.truncate(end);
+  }
+  return bytes.toStdString();
+}
+
+// A new file beside the image, so the image appears under its name only
+// whole, and nothing an existing name points to is written through.
+QString makeTemporaryBeside(const QString &image) {
+  const QFileInfo info(image);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString path =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+        QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+}  // namespace
+
 void ZTBurn::creatISO(const QString &folder, const QString &outFile, const QString &errPath,
                       const QString &volumeName) {
   startBurnTiming(folderSize(folder));
-  const QString source = absolutePath(folder), image = absolutePath(outFile);
+  const QString source = absolutePath(folder), image = RPCleanAbsolutePath(outFile);
   burnQueue().async([this, source, image, errPath, volumeName] {
-    // "-udf", not "-UDF" (read as -U -D -F); the charset keeps a non-ASCII name;
-    // "--" keeps a folder named like an option a folder.
-    DRChildProcess tool(
-        mkisofsPath().toStdString(),
-        {"-udf", "-input-charset", "utf-8", "-volid", volumeName.toStdString(), "-dvd-video", "-o",
-         QFile::encodeName(image).toStdString(), "--", QFile::encodeName(source).toStdString()},
-        DRToolEnvironment());
     QByteArray errText;
-    std::string startError;
     int code = -1;
-    if (tool.start(&startError)) {
-      DRReadPipes(tool.stdoutFd(), tool.stderrFd(), [&](int stream, const char *data, size_t size) {
-        if (stream == 2) errText.append(data, static_cast<qsizetype>(size));
-      });
-      code = tool.waitForExit();
+    const RPPathKind existing = RPPathKindOf(image);
+    const QString temporary = existing == RPPathKind::Missing || existing == RPPathKind::Regular
+                                  ? makeTemporaryBeside(image)
+                                  : QString();
+    if (existing != RPPathKind::Missing && existing != RPPathKind::Regular) {
+      errText = QStringLiteral("the image path is not a regular file: %1").arg(image).toUtf8();
+    } else if (temporary.isEmpty()) {
+      errText = QStringLiteral("cannot write beside %1").arg(image).toUtf8();
     } else {
-      errText = QByteArray::fromStdString(startError);
+      // "-udf", not "-UDF" (read as -U -D -F); the charset keeps a non-ASCII name;
+      // "--" keeps a folder named like an option a folder.
+      DRChildProcess tool(
+          mkisofsPath().toStdString(),
+          {"-udf", "-input-charset", "utf-8", "-volid", volumeIdOf(volumeName), "-dvd-video", "-o",
+           QFile::encodeName(temporary).toStdString(), "--", QFile::encodeName(source).toStdString()},
+          DRToolEnvironment());
+      std::string startError;
+      if (tool.start(&startError)) {
+        DRReadPipes(tool.stdoutFd(), tool.stderrFd(), [&](int stream, const char *data, size_t size) {
+          if (stream == 2) errText.append(data, static_cast<qsizetype>(size));
+        });
+        code = tool.waitForExit();
+      } else {
+        errText = QByteArray::fromStdString(startError);
+      }
+      // rename replaces a name, never what a link planted there meanwhile points to.
+      if (code == 0 &&
+          ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(image).constData()) != 0) {
+        errText += QStringLiteral("\ncannot rename the image to %1").arg(image).toUtf8();
+        code = -1;
+      }
+      if (code != 0) ::unlink(QFile::encodeName(temporary).constData());
     }
     consoleLine(code == 0 ? "burn iso Task succeeded." : "burn iso Task failed.");
     endBurnTiming();
@@ -200,11 +274,15 @@ void ZTBurn::creatISO(const QString &folder, const QString &outFile, const QStri
 }
 
 std::unique_ptr<DRChildProcess> ZTBurn::getTaskWith(const QString &image, const QString &device) const {
-  return std::make_unique<DRChildProcess>(
-      burnToolPath().toStdString(),
-      std::vector<std::string>{"burn", "-device", device.toStdString(),
-                               QFile::encodeName(absolutePath(image)).toStdString()},
-      DRToolEnvironment());
+  return burnTask(image, device, std::chrono::steady_clock::now() + noSessionWait());
+}
+
+void ZTBurn::setNoSessionWait(std::chrono::milliseconds wait) {
+  d_->noSessionWaitMs.store(std::max<int64_t>(0, wait.count()));
+}
+
+std::chrono::milliseconds ZTBurn::noSessionWait() const {
+  return std::chrono::milliseconds(d_->noSessionWaitMs.load());
 }
 
 int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QString &device,
@@ -213,12 +291,15 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
   const QFileInfo info(image);
   startBurnTiming(info.isFile() ? static_cast<double>(info.size()) : 0.0);
   burnQueue().async([this, image, device, errPath] {
-    std::shared_ptr<DRChildProcess> task = getTaskWith(image, device);
+    const auto deadline = std::chrono::steady_clock::now() + noSessionWait();
+    std::shared_ptr<DRChildProcess> task = burnTask(image, device, deadline);
     {
       std::lock_guard<std::mutex> lock(d_->mutex);
       d_->burnTask = task;
     }
-    std::atomic<bool> openingSeen{false};
+    std::mutex openingMutex;
+    std::condition_variable openingCv;
+    bool openingSeen = false;          // guarded by openingMutex
     bool firstSightingPending = true;  // touched by the watcher thread only
     ZTLineSearch opening({QByteArrayLiteral("Opening session"), QStringLiteral("正在打开会话").toUtf8()});
     ZTLineSearch unwritable({QByteArrayLiteral("Media is not writable")});
@@ -242,7 +323,11 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
               if (text.size() > 1)
                 ZTBurnLogTool::writeFile(errPath, QStringLiteral("burn msg--%1").arg(text));
               for (int n = opening.feed(data, size); n > 0; --n) {
-                openingSeen = true;
+                {
+                  std::lock_guard<std::mutex> lock(openingMutex);
+                  openingSeen = true;
+                }
+                openingCv.notify_all();
                 if (!firstSightingPending) postBurnMsg(ZTBurnMsgSessionOpened, 0);
                 firstSightingPending = false;
               }
@@ -257,8 +342,13 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
               for (int n = unwritable.feed(data, size); n > 0; --n) postBurnMsg(ZTBurnMsgMediaNotWritable, 0);
             }
           });
-      std::this_thread::sleep_for(kOpeningWait);
-      if (!openingSeen) postBurnMsg(ZTBurnMsgNoSession, 0);
+      // The wait ends early once the session opened: the answer is known.
+      bool opened;
+      {
+        std::unique_lock<std::mutex> lock(openingMutex);
+        opened = openingCv.wait_until(lock, deadline, [&] { return openingSeen; });
+      }
+      if (!opened) postBurnMsg(ZTBurnMsgNoSession, 0);
       const int code = task->waitForExit();
       watcher.finish();
       task->closeStdin();

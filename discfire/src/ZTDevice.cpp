@@ -1,4 +1,5 @@
 #include "ZTDevice.h"
+#include "DiscfireLog.h"
 
 #include "DRDevice.h"
 #include "DRKeys.h"
@@ -42,19 +43,19 @@ void ZTDevice::addObserverForDevice() {
   auto list = DRCopyDeviceArray();
   if (list.empty()) return;
   d_->drDevice = list.front();
-  d_->drNotificationCenter->addDeviceObserver(d_->drDevice, [this](const QString &name, const void *object,
-                                                                   const QVariantMap &status) {
-    if (name != QLatin1String(kDRDeviceStatusChangedNotification) || !object) return;
-    const QString state = status.value(DRDeviceMediaStateKey).toString();
-    if (state == QLatin1String(DRDeviceMediaStateNone)) {
-      postDeviceBurnMsg(ZTDeviceMsgNoMedia, 0, 0);
-    } else if (state == QLatin1String(DRDeviceMediaStateMediaPresent)) {
-      postDeviceBurnMsg(ZTDeviceMsgMediaPresent, 0, 0);
-    } else {
-      const QString inner = QStringLiteral("Device No State Inf: %1.\n").arg(state);
-      std::fprintf(stderr, "%s", QStringLiteral("Device No State Inf:%1 \n").arg(inner).toUtf8().constData());
-    }
-  });
+  d_->drNotificationCenter->addDeviceObserver(
+      d_->drDevice, [this](const QString &name, const void *object, const QVariantMap &status) {
+        if (name != QLatin1String(kDRDeviceStatusChangedNotification) || !object) return;
+        const QString state = status.value(DRDeviceMediaStateKey).toString();
+        if (state == QLatin1String(DRDeviceMediaStateNone)) {
+          postDeviceBurnMsg(ZTDeviceMsgNoMedia, 0, 0);
+        } else if (state == QLatin1String(DRDeviceMediaStateMediaPresent)) {
+          postDeviceBurnMsg(ZTDeviceMsgMediaPresent, 0, 0);
+        } else {
+          const QString inner = QStringLiteral("Device No State Inf: %1.\n").arg(state);
+          qCWarning(lcDiscfire).noquote() << QStringLiteral("Device No State Inf:%1").arg(inner).trimmed();
+        }
+      });
 }
 
 int64_t ZTDevice::devicesCount() const {

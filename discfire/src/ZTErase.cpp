@@ -1,4 +1,5 @@
 #include "ZTErase.h"
+#include "DiscfireLog.h"
 
 #include "DRErase.h"
 #include "DRKeys.h"
@@ -18,9 +19,9 @@ struct ZTErase::Private {
 };
 
 namespace {
+// The texts end in a newline of their own; the logger adds one.
 void console(const QString &text) {
-  std::fprintf(stderr, "%s", text.toUtf8().constData());
-  std::fflush(stderr);
+  qCInfo(lcDiscfire).noquote() << (text.endsWith(u'\n') ? text.chopped(1) : text);
 }
 }  // namespace
 

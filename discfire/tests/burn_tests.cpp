@@ -14,9 +14,14 @@
 #include <linux/cdrom.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
-
+#include <csignal>
+#include <fstream>
+#include <future>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -50,30 +55,48 @@ class Recorder : public ZTBurnDelegate {
   int starts = 0;
   std::vector<float> progress;
 
+  std::condition_variable changed;
+
   void burnStartObject(ZTBurn *) override { ++starts; }
   void burnProgress(float p, ZTBurn *) override { progress.push_back(p); }
   void burnMsg(int32_t code, int64_t param1, ZTBurn *) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    messages.push_back({code, param1, QThread::currentThread() == app().thread()});
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      messages.push_back({code, param1, QThread::currentThread() == app().thread()});
+    }
+    changed.notify_all();
   }
-  // Runs the event loop until an end message arrives, then a little longer to
-  // catch anything sent after it.
-  std::vector<Message> waitForEnd(std::initializer_list<int> endCodes, int timeoutMs = 60000) {
+  bool has(int code) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::any_of(messages.begin(), messages.end(), [&](const Message &m) { return m.code == code; });
+  }
+  // Runs the event loop until the condition holds (messages from other threads
+  // wake it at once); false after the timeout.
+  bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
-    auto ended = [&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      for (const auto &m : messages)
-        for (int c : endCodes)
-          if (m.code == c) return true;
-      return false;
-    };
-    while (!ended() && t.elapsed() < timeoutMs) {
-      app().processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!condition()) {
+      if (t.elapsed() > timeoutMs) return false;
+      app().processEvents(QEventLoop::AllEvents, 10);
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait_for(lock, std::chrono::milliseconds(10));
     }
-    const qint64 until = t.elapsed() + 300;
-    while (t.elapsed() < until) app().processEvents(QEventLoop::AllEvents, 20);
+    return true;
+  }
+  // Runs the event loop until an end message arrives, then until the burner's
+  // queue and the main thread have delivered whatever the run sent after it.
+  std::vector<Message> waitForEnd(ZTBurn &burn, std::initializer_list<int> endCodes, int timeoutMs = 60000) {
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          for (int c : endCodes)
+            if (has(c)) return true;
+          return false;
+        },
+        timeoutMs));
+    std::atomic<bool> drained{false};
+    burn.burnQueue().async([&] { drained = true; });
+    EXPECT_TRUE(waitUntil([&] { return drained.load(); }));
+    app().processEvents();
     std::lock_guard<std::mutex> lock(mutex);
     return messages;
   }
@@ -85,14 +108,35 @@ std::vector<Message> msgs(std::initializer_list<std::pair<int, int64_t>> list) {
   return out;
 }
 
+// A tool path setting for one test, put back as it was.
+class ToolSetting {
+ public:
+  ToolSetting(const QString &tool, const QString &path)
+      : key_(QStringLiteral("Tools/") + tool), old_(RPUserDefaultsValue(key_)) {
+    RPUserDefaultsSetValue(key_, path);
+  }
+  ~ToolSetting() {
+    if (old_.isValid())
+      RPUserDefaultsSetValue(key_, old_);
+    else
+      RPUserDefaultsRemove(key_);
+  }
+  ToolSetting(const ToolSetting &) = delete;
+  ToolSetting &operator=(const ToolSetting &) = delete;
+
+ private:
+  QString key_;
+  QVariant old_;
+};
+
 // A stand-in burn tool: a script that records its arguments and environment.
-fs::path fakeTool(const fs::path &dir, const std::string &body) {
+std::unique_ptr<ToolSetting> fakeTool(const fs::path &dir, const std::string &body) {
   const fs::path path = dir / "fake-burn";
   dwtest::writeFile(path, "#!/bin/sh\necho \"$@\" > \"" + (dir / "args.txt").string() +
                               "\"\n/usr/bin/env > \"" + (dir / "env.txt").string() + "\"\n" + body + "\n");
   ::chmod(path.c_str(), 0755);
-  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QString::fromStdString(path.string()));
-  return path;
+  return std::make_unique<ToolSetting>(QStringLiteral("discfire-burn"),
+                                       QString::fromStdString(path.string()));
 }
 
 // A DVD-Video folder made with the real tools: one second of test picture.
@@ -115,6 +159,7 @@ struct ProtocolCase {
   const char *name;
   const char *script;
   std::vector<Message> expected;
+  int noSessionWaitMs;  // long where no 999 is expected: the wait ends at the opening text
 };
 
 class BurnProtocol : public ::testing::TestWithParam<ProtocolCase> {};
@@ -122,19 +167,18 @@ class BurnProtocol : public ::testing::TestWithParam<ProtocolCase> {};
 TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
   app();
   const fs::path dir = dwtest::makeTempDir("proto");
-  fakeTool(dir, GetParam().script);
+  const auto tool = fakeTool(dir, GetParam().script);
   const fs::path log = dir / "log.txt";
   Recorder recorder;
   ZTBurn burn;
+  EXPECT_EQ(burn.noSessionWait(), std::chrono::seconds(10));
+  burn.setNoSessionWait(std::chrono::milliseconds(GetParam().noSessionWaitMs));
   burn.setDelegate(&recorder);
-  QElapsedTimer t;
-  t.start();
   EXPECT_EQ(burn.burnISOFile("missing.iso", 4, "stdio:/x/d.img", QString::fromStdString(log.string())), 0);
-  const auto got = recorder.waitForEnd({ZTBurnMsgBurnEnd});
+  const auto got = recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd});
   EXPECT_EQ(got, GetParam().expected);
   ASSERT_FALSE(got.empty());
   EXPECT_TRUE(got.back().onMain);  // 1002 comes on the main thread
-  EXPECT_GE(t.elapsed(), 10000);
   EXPECT_EQ(recorder.starts, 1);
   // The burn tool's argument shape with an absolute image path, and nothing of our environment.
   EXPECT_EQ(dwtest::readFile(dir / "args.txt"),
@@ -147,61 +191,59 @@ TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
 INSTANTIATE_TEST_SUITE_P(
     FakeTools, BurnProtocol,
     ::testing::Values(
-        ProtocolCase{"OpeningOnce", "echo 'Opening session'; sleep 0.3; echo done", msgs({{1002, 1}})},
+        ProtocolCase{"OpeningOnce", "echo 'Opening session'; sleep 0.3; echo done", msgs({{1002, 1}}),
+                     600000},
         ProtocolCase{"OpeningSplitAcrossWrites", "printf 'Open'; sleep 0.3; printf 'ing session\\n'",
-                     msgs({{1002, 1}})},
+                     msgs({{1002, 1}}), 600000},
         ProtocolCase{
             "ChineseOpeningSplitInsideACharacter",
             "printf '\\346\\255'; sleep 0.3; printf '\\243\\345\\234\\250\\346\\211\\223\\345\\274\\200"
             "\\344\\274\\232\\350\\257\\235\\n'",
-            msgs({{1002, 1}})},
+            msgs({{1002, 1}}), 600000},
         ProtocolCase{"OpeningTwice", "echo 'Opening session'; sleep 0.5; echo 'Opening session'; sleep 0.2",
-                     msgs({{1005, 0}, {1002, 1}})},
+                     msgs({{1005, 0}, {1002, 1}}), 600000},
+        // The tool starts after the wait began, so its first line comes after the wait.
         ProtocolCase{"OpeningLateAndAgain",
-                     "sleep 11; echo 'Opening session'; sleep 0.3; echo 'Opening session'",
-                     msgs({{999, 0}, {1005, 0}, {1002, 1}})},
+                     "sleep 0.4; echo 'Opening session'; sleep 0.3; echo 'Opening session'",
+                     msgs({{999, 0}, {1005, 0}, {1002, 1}}), 200},
         ProtocolCase{"Unwritable", "echo 'Media is not writable' >&2; exit 1",
-                     msgs({{998, 0}, {999, 0}, {1002, 0}})},
-        ProtocolCase{"FailsEarly", "exit 3", msgs({{999, 0}, {1002, 0}})}),
+                     msgs({{998, 0}, {999, 0}, {1002, 0}}), 200},
+        ProtocolCase{"FailsEarly", "exit 3", msgs({{999, 0}, {1002, 0}}), 200}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ZTBurn, AToolThatCannotStartEndsTheRunAtOnce) {
   app();
   const fs::path dir = dwtest::makeTempDir("nostart");
-  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QStringLiteral("/nonexistent/discfire-burn"));
-  RPUserDefaultsSetValue(QStringLiteral("Tools/mkisofs"), QStringLiteral("/nonexistent/mkisofs"));
+  const ToolSetting burnTool(QStringLiteral("discfire-burn"), QStringLiteral("/nonexistent/discfire-burn"));
+  const ToolSetting mkisofs(QStringLiteral("mkisofs"), QStringLiteral("/nonexistent/mkisofs"));
   Recorder recorder;
   ZTBurn burn;
+  burn.setNoSessionWait(std::chrono::hours(1));  // the end comes without waiting it out
   burn.setDelegate(&recorder);
-  QElapsedTimer t;
-  t.start();
   burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString::fromStdString((dir / "log.txt").string()));
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}), msgs({{1002, 0}}));
-  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), msgs({{1002, 0}}));
   recorder.messages.clear();
   burn.creatISO(QString::fromStdString(dir.string()), "y.iso",
                 QString::fromStdString((dir / "log.txt").string()), "V");
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1003, 0}}));
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1003, 0}}));
   EXPECT_NE(dwtest::readFile(dir / "log.txt").find("/nonexistent/discfire-burn"), std::string::npos);
 }
 
 TEST(ZTBurn, EndingTheEstimateStopsTheBurnTool) {
   app();
   const fs::path dir = dwtest::makeTempDir("cancel");
-  fakeTool(dir, "exec /bin/sleep 60");
+  const auto tool = fakeTool(dir, "exec /bin/sleep 60");
   Recorder recorder;
   ZTBurn burn;
+  burn.setNoSessionWait(std::chrono::milliseconds(200));
   burn.setDelegate(&recorder);
   burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString());
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 1500) app().processEvents(QEventLoop::AllEvents, 50);
+  // The first estimate tick comes a second in, after the 999.
+  ASSERT_TRUE(recorder.waitUntil([&] { return !recorder.progress.empty(); }));
   EXPECT_EQ(recorder.starts, 1);
-  EXPECT_FALSE(recorder.progress.empty());
   EXPECT_EQ(recorder.progress.front(), 0.0f);
   burn.endBurnTiming();
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}, 30000), msgs({{999, 0}, {1002, 0}}));
-  EXPECT_LT(t.elapsed(), 20000);
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), msgs({{999, 0}, {1002, 0}}));
 }
 
 TEST(ZTBurn, ImageOfAnAuthoredFolderHasTheVolumeNameAndUdf) {
@@ -215,7 +257,7 @@ TEST(ZTBurn, ImageOfAnAuthoredFolderHasTheVolumeNameAndUdf) {
   const QString name = QStringLiteral("Ünïcødé DVD");
   burn.creatISO(QString::fromStdString(folder.string()), QString::fromStdString(image.string()),
                 QString::fromStdString(log.string()), name);
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1004, 0}}));
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1004, 0}}));
   EXPECT_EQ(recorder.starts, 1);
 
   auto r = dwtest::run({"/usr/bin/isoinfo", "-d", "-i", image.string()});
@@ -242,6 +284,50 @@ TEST(ProbeIso, AuthoredFolderGives1004AndAnEmptyOne1003) {
   EXPECT_NE(dwtest::readFile(log).find("creat ISO--"), std::string::npos);
 }
 
+TEST(ProbeIso, TheImageNeverWritesThroughALinkOrASpecialFile) {
+  const fs::path dir = dwtest::makeTempDir("isotargets");
+  const fs::path folder = authoredFolder(dir), empty = dwtest::makeTempDir("isoempty");
+  const std::string log = (dir / "log.txt").string();
+  dwtest::writeFile(dir / "mine.txt", "user data");
+  fs::create_symlink(dir / "mine.txt", dir / "link.iso");
+  fs::create_symlink(dir / "gone.txt", dir / "dangling.iso");
+  ASSERT_EQ(::mkfifo((dir / "fifo.iso").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.iso");
+  dwtest::writeFile(dir / "old.iso", "old image");
+  const struct {
+    const char *target;
+    const fs::path &source;
+    const char *out;
+  } cases[] = {
+      {"link.iso", folder, "1003 0\n"}, {"dangling.iso", folder, "1003 0\n"},
+      {"fifo.iso", folder, "1003 0\n"}, {"folder.iso", folder, "1003 0\n"},
+      {"old.iso", empty, "1003 0\n"},  // a failed build keeps what was there
+      {"new.iso", empty, "1003 0\n"},
+  };
+  for (const auto &c : cases) {
+    auto r = dwtest::run(
+        {"timeout", "60", probePath(), "iso", c.source.string(), (dir / c.target).string(), "DISC", log});
+    EXPECT_EQ(r.out, c.out) << c.target << r.err;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "mine.txt"), "user data");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.iso"));
+  EXPECT_FALSE(fs::exists(dir / "gone.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.iso"));
+  EXPECT_EQ(dwtest::readFile(dir / "old.iso"), "old image");
+  EXPECT_FALSE(fs::exists(dir / "new.iso"));
+
+  // A good build replaces an older image, and a 33-byte name of three-byte
+  // characters is cut to whole characters.
+  const std::string name = "東京東京東京東京東京東";  // 11 x 3 bytes
+  auto r = dwtest::run(
+      {"timeout", "60", probePath(), "iso", folder.string(), (dir / "old.iso").string(), name, log});
+  EXPECT_EQ(r.out, "1004 0\n") << r.err;
+  r = dwtest::run({"/usr/sbin/blkid", "-p", "-s", "LABEL", "-o", "value", (dir / "old.iso").string()});
+  EXPECT_EQ(r.out, "東京東京東京東京東京\n");
+  for (const auto &entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
 namespace {
 fs::path smallImage(const fs::path &dir) {
   const fs::path folder = authoredFolder(dir);
@@ -257,11 +343,8 @@ TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
   const fs::path dir = dwtest::makeTempDir("burn");
   const fs::path image = smallImage(dir);
   dwtest::writeFile(dir / "d.img", "");
-  QElapsedTimer t;
-  t.start();
   auto r = dwtest::run(
       {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
-  EXPECT_GE(t.elapsed(), 10000);
   EXPECT_EQ(r.out, "1002 1\n") << r.err;
   const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
   ASSERT_GE(disc.size(), iso.size());
@@ -269,19 +352,143 @@ TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
   EXPECT_NE(dwtest::readFile(dir / "log.txt").find("burn msg--Opening session"), std::string::npos);
 }
 
+TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
+  const fs::path dir = dwtest::makeTempDir("falseburn");
+  const fs::path image = smallImage(dir);
+  const std::string iso = dwtest::readFile(image);
+  fs::create_symlink(image, dir / "alias.iso");
+  const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
+                                 "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
+  // Each run waits out the session's 10 s: run them side by side.
+  std::vector<std::future<dwtest::CommandResult>> runs;
+  for (const std::string &device : devices)
+    runs.push_back(std::async(std::launch::async, [&, device] {
+      return dwtest::run(
+          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const auto r = runs[i].get();
+    EXPECT_EQ(r.out, "999 0\n1002 0\n") << devices[i] << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "no-such-drive"));
+  EXPECT_EQ(dwtest::readFile(image), iso);
+}
+
+namespace {
+// The processes whose command line holds marker, zombies left out.
+std::vector<pid_t> processesWith(const std::string &marker) {
+  std::vector<pid_t> found;
+  for (const auto &entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline"), stat(entry.path() / "stat");
+    std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>()), line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    const bool zombie = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    if (!zombie && args.find(marker) != std::string::npos) found.push_back(pid_t(std::stoi(name)));
+  }
+  return found;
+}
+}  // namespace
+
+TEST(ProbeBurn, TheBurnToolDiesWithAKilledProgram) {
+  const fs::path dir = dwtest::makeTempDir("killed");
+  const fs::path image = smallImage(dir);
+  const std::string device = "stdio:" + (dir / "never-inserted.img").string();
+  struct Cleanup {
+    std::string marker;
+    ~Cleanup() {
+      for (pid_t pid : processesWith(marker)) ::kill(pid, SIGKILL);  // nothing outlives a failed run
+    }
+  } cleanup{device};
+  QProcess program;
+  program.start(QString::fromStdString(probePath()),
+                {"burn", QString::fromStdString(image.string()), QString::fromStdString(device),
+                 QString::fromStdString((dir / "log.txt").string())});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  // discfire-burn waits for the disc for ever.
+  QElapsedTimer t;
+  t.start();
+  while (processesWith(device).size() < 2 && t.elapsed() < 20000) QThread::yieldCurrentThread();
+  ASSERT_EQ(processesWith(device).size(), 2u);  // the probe and its burn tool
+  program.kill();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  t.restart();
+  while (!processesWith(device).empty() && t.elapsed() < 10000) QThread::yieldCurrentThread();
+  EXPECT_TRUE(processesWith(device).empty());
+}
+
 TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {
   const fs::path dir = dwtest::makeTempDir("late");
   const fs::path image = smallImage(dir);
-  std::thread insert([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(12));
-    dwtest::writeFile(dir / "d.img", "");
-  });
-  auto r = dwtest::run(
-      {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
-  insert.join();
-  EXPECT_EQ(r.out, "999 0\n1005 0\n1002 1\n") << r.err;
+  QProcess probe;
+  // The disc goes in once the burner has said there is none.
+  probe.start(QString::fromStdString(probePath()),
+              {"burn", QString::fromStdString(image.string()),
+               QString::fromStdString("stdio:" + (dir / "d.img").string()),
+               QString::fromStdString((dir / "log.txt").string()), "--no-disc-wait", "200"});
+  ASSERT_TRUE(probe.waitForStarted());
+  QByteArray out;
+  while (!out.contains("999 0\n") && probe.waitForReadyRead(30000)) out += probe.readAllStandardOutput();
+  dwtest::writeFile(dir / "d.img", "");
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  out += probe.readAllStandardOutput();
+  EXPECT_EQ(out.toStdString(), "999 0\n1005 0\n1002 1\n") << probe.readAllStandardError().toStdString();
   const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
   EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
+}
+
+// The real burn tool on a pseudo-drive whose disc comes at different moments.
+// The burner waits 200 ms for the session where a 999 is expected, and long
+// (ending at the opening text) where none is.
+TEST(ZTBurn, TheSessionOpensTwiceOnlyForADiscThatCameAfterTheWait) {
+  app();
+  const ToolSetting tool(QStringLiteral("discfire-burn"),
+                         QStringLiteral(DISCFIRE_TEST_BINARY_DIR) + "/discfire/discfire-burn");
+  static const fs::path image = smallImage(dwtest::makeTempDir("session-image"));
+  enum When { Present, Soon, AfterTheWait, Never };
+  struct Case {
+    const char *name;
+    When when;
+    int waitMs;
+    std::vector<Message> expected;
+  };
+  const Case cases[] = {
+      {"disc present", Present, 600000, msgs({{1002, 1}})},
+      {"disc soon", Soon, 600000, msgs({{1002, 1}})},
+      {"disc after the wait", AfterTheWait, 200, msgs({{999, 0}, {1005, 0}, {1002, 1}})},
+      {"no disc", Never, 200, msgs({{999, 0}, {1002, 0}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = dwtest::makeTempDir("session");
+    const fs::path disc = dir / "d.img", log = dir / "log.txt";
+    if (c.when == Present) dwtest::writeFile(disc, "");
+    Recorder recorder;
+    ZTBurn burn;
+    burn.setNoSessionWait(std::chrono::milliseconds(c.waitMs));
+    burn.setDelegate(&recorder);
+    burn.burnISOFile(QString::fromStdString(image.string()), 4,
+                     QString::fromStdString("stdio:" + disc.string()), QString::fromStdString(log.string()));
+    if (c.when == Soon) {
+      // In once the tool has begun to wait for it.
+      ASSERT_TRUE(recorder.waitUntil(
+          [&] { return dwtest::readFile(log).find("Waiting for a disc") != std::string::npos; }));
+      dwtest::writeFile(disc, "");
+    } else if (c.when == AfterTheWait || c.when == Never) {
+      ASSERT_TRUE(recorder.waitUntil([&] { return recorder.has(ZTBurnMsgNoSession); }));
+      if (c.when == AfterTheWait)
+        dwtest::writeFile(disc, "");
+      else
+        burn.endBurnTiming();  // the user gives up
+    }
+    EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), c.expected);
+    if (c.expected.back().param == 1) {
+      const std::string iso = dwtest::readFile(image), written = dwtest::readFile(disc);
+      EXPECT_TRUE(written.size() >= iso.size() && written.compare(0, iso.size(), iso) == 0);
+    }
+  }
 }
 
 TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
@@ -295,7 +502,18 @@ TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
                       QString::fromStdString(image.string())});
   ASSERT_TRUE(burn.waitForStarted());
   ASSERT_TRUE(burn.waitForReadyRead(10000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Terminated once its writer has the pseudo-drive open.
+  auto writerRunning = [&] {
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+      const std::string cmdline = dwtest::readFile(entry.path() / "cmdline");
+      if (cmdline.find("dev=stdio:" + fifo.string()) != std::string::npos) return true;
+    }
+    return false;
+  };
+  QElapsedTimer t;
+  t.start();
+  while (!writerRunning() && t.elapsed() < 30000) burn.waitForReadyRead(20);
+  ASSERT_TRUE(writerRunning());
   EXPECT_EQ(burn.state(), QProcess::Running);
   burn.terminate();
   ASSERT_TRUE(burn.waitForFinished(10000));
@@ -320,7 +538,11 @@ namespace {
 class TrayIO : public DRLinuxDeviceIO {
  public:
   std::atomic<int> status{CDS_DISC_OK};
-  int driveStatus(const std::string &) override { return status; }
+  std::atomic<int> asked{0};
+  int driveStatus(const std::string &) override {
+    ++asked;
+    return status;
+  }
   bool mmcCommand(const std::string &, const std::vector<uint8_t> &, std::vector<uint8_t> &) override {
     return false;
   }
@@ -340,22 +562,28 @@ TEST(ZTDevice, WithoutUdevTheLinuxDrivesArePolled) {
   const fs::path root = dwtest::makeTempDir("sys");
   dwtest::writeFile(root / "class/block/sr0/device/model", "M\n");
   auto io = std::make_shared<TrayIO>();
-  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io));
+  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io, 200));
   DeviceRecorder recorder;
   ZTDevice device;
   device.setDelegate(&recorder);
   device.addObserverForDevice();
   ASSERT_NE(device.drDevice(), nullptr);
-  auto runFor = [](int ms) {
+  // Runs the event loop until the drive has been asked twice more: one whole
+  // poll saw the state just set.
+  auto polled = [&] {
+    const int from = io->asked;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) app().processEvents(QEventLoop::AllEvents, 50);
+    while (io->asked < from + 2 && t.elapsed() < 30000) app().processEvents(QEventLoop::AllEvents, 20);
+    return io->asked >= from + 2;
   };
   io->status = CDS_TRAY_OPEN;
-  runFor(2600);
+  ASSERT_TRUE(polled());
+  EXPECT_EQ(recorder.codes, (std::vector<int>{1001}));
   io->status = CDS_DRIVE_NOT_READY;  // in transition: a console line only
-  runFor(2200);
+  ASSERT_TRUE(polled());
   io->status = CDS_DISC_OK;
-  runFor(2200);
+  ASSERT_TRUE(polled());
   EXPECT_EQ(recorder.codes, (std::vector<int>{1001, 1000}));
+  DRSetDriveBackend(nullptr);
 }

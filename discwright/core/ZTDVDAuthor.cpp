@@ -152,10 +152,26 @@ QByteArray ZTDVDAuthor::document(const ZTDVDAuthorInput &in) {
   xml.writeStartElement("vmgm");
   xml.writeTextElement("fpc", in.playBackMode == 2 ? "jump title 1;" : "jump menu 1;");
   xml.writeStartElement("menus");
+  const bool pages = in.hasMenu && !in.pages.empty();
   videoElement(xml, in, false);
+  // A 16:9 page carries a widescreen and a letterbox subpicture stream, so
+  // dvdauthor makes a button group for each display; no pan-scan.
+  const bool letterbox = pages && in.aspectRatio == 0;
+  if (letterbox) xml.writeAttribute("widescreen", "nopanscan");
   audioElement(xml);
-  xml.writeEmptyElement("subpicture");
-  if (in.hasMenu && !in.pages.empty()) {
+  if (letterbox) {
+    xml.writeStartElement("subpicture");
+    xml.writeEmptyElement("stream");
+    xml.writeAttribute("id", "0");
+    xml.writeAttribute("mode", "widescreen");
+    xml.writeEmptyElement("stream");
+    xml.writeAttribute("id", "1");
+    xml.writeAttribute("mode", "letterbox");
+    xml.writeEndElement();
+  } else {
+    xml.writeEmptyElement("subpicture");
+  }
+  if (pages) {
     int firstTitle = 1;
     for (size_t i = 0; i < in.pages.size(); ++i) {
       menuPgc(xml, in, i, firstTitle);

@@ -13,6 +13,13 @@ int edge(float value, int lo, int hi) {
   return int(std::clamp(rounded, double(lo), double(hi)));
 }
 
+// Top down to an even line, bottom up to one, inside the picture.
+void evenLines(ZTDVDHotButton &hot, int height) {
+  hot.y0 &= ~1;
+  if (hot.y1 % 2) hot.y1 = hot.y1 + 1 <= height ? hot.y1 + 1 : hot.y1 - 1;
+  if (hot.y1 < hot.y0) hot.y1 = hot.y0;
+}
+
 ZTDVDHotButton hotButton(const scenebase::ZTMenuTemplate &page, const scenebase::ZTMenuButton *button,
                          int aspectRatio, int tvStandard) {
   using namespace scenebase;
@@ -23,10 +30,8 @@ ZTDVDHotButton hotButton(const scenebase::ZTMenuTemplate &page, const scenebase:
   r.y = float(height) - r.y - r.height;  // the model is y-up, the video y-down
   ZTDVDHotButton hot{ZTMenuButtonTypeTitle, edge(r.x, 0, 720), edge(r.y, 0, height),
                      edge(r.x + r.width, 0, 720), edge(r.y + r.height, 0, height)};
-  hot.y0 &= ~1;
-  if (hot.y1 % 2) hot.y1 = hot.y1 + 1 <= height ? hot.y1 + 1 : hot.y1 - 1;
+  evenLines(hot, height);
   if (hot.x1 < hot.x0) hot.x1 = hot.x0;
-  if (hot.y1 < hot.y0) hot.y1 = hot.y0;
   return hot;
 }
 
@@ -60,6 +65,21 @@ std::vector<ZTDVDHotButton> ZTDVDMenuButtons(const scenebase::ZTMenuTemplate &pa
     buttons.push_back(hot);
   }
   return buttons;
+}
+
+std::vector<ZTDVDHotButton> ZTDVDLetterboxButtons(const std::vector<ZTDVDHotButton> &buttons,
+                                                  int tvStandard) {
+  const int height = ZTDVDMenuHeight(tvStandard);
+  const float bar = float(height) / 8.0f;
+  std::vector<ZTDVDHotButton> out;
+  out.reserve(buttons.size());
+  for (ZTDVDHotButton hot : buttons) {
+    hot.y0 = edge(bar + float(hot.y0) * 0.75f, 0, height);
+    hot.y1 = edge(bar + float(hot.y1) * 0.75f, 0, height);
+    evenLines(hot, height);
+    out.push_back(hot);
+  }
+  return out;
 }
 
 }  // namespace discwright

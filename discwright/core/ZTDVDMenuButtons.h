@@ -26,4 +26,9 @@ int ZTDVDMenuHeight(int tvStandard);
 std::vector<ZTDVDHotButton> ZTDVDMenuButtons(const scenebase::ZTMenuTemplate &page, int aspectRatio,
                                              int tvStandard);
 
+// The same buttons where a 4:3 set shows the 16:9 picture letterboxed: the
+// picture's lines squeezed by 3/4 between bars of H/8 (y to H/8 + y*3/4), x
+// unchanged, y values even again.
+std::vector<ZTDVDHotButton> ZTDVDLetterboxButtons(const std::vector<ZTDVDHotButton> &buttons, int tvStandard);
+
 }  // namespace discwright

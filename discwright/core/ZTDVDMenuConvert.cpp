@@ -1,8 +1,12 @@
 #include "ZTDVDMenuConvert.h"
+#include "ZTCoreLog.h"
 
+#include "RPChildLifetime.h"
 #include "RPDemuxerSource.h"
+#include "RPFileCheck.h"
 #include "RPUserDefaults.h"
 #include "ZTDVDSpumux.h"
+#include "ZTLogEntryWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +18,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdio>
 
 namespace discwright {
 
@@ -37,6 +40,8 @@ bool isDvdFileName(const QString &name) {
 
 ZTDVDMenuConvert::ZTDVDMenuConvert() = default;
 
+ZTDVDMenuConvert::~ZTDVDMenuConvert() = default;
+
 QString ZTDVDMenuConvert::getSavePathWith(const QString &menuPath) {
   const QFileInfo info(menuPath);
   const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
@@ -48,13 +53,22 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
     if (error) *error = why;
     return false;
   };
-  const QFileInfo folder(path);
-  if (path.isEmpty() || folder.isRelative())
+  if (path.isEmpty() || QFileInfo(path).isRelative())
     return fail(QStringLiteral("the output folder is not an absolute path"));
-  if (folder.isSymLink()) return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
-  if (!folder.exists()) return true;
-  if (!folder.isDir()) return fail(QStringLiteral("the output path is not a folder: ") + path);
-  const QDir dir(path);
+  // Checked on the cleaned path without following links: "LINK/" would
+  // otherwise pass as the folder it points to.
+  const QString clean = RPCleanAbsolutePath(path);
+  switch (RPPathKindOf(clean)) {
+    case RPPathKind::Missing:
+      return true;
+    case RPPathKind::SymLink:
+      return fail(QStringLiteral("the output folder is a symbolic link: ") + path);
+    case RPPathKind::Directory:
+      break;
+    default:
+      return fail(QStringLiteral("the output path is not a folder: ") + path);
+  }
+  const QDir dir(clean);
   QStringList files;  // checked first, removed only when everything is a DVD file
   const auto entries =
       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -74,14 +88,13 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
   for (const QString &file : files)
     if (!QFile::remove(file)) return fail(QStringLiteral("cannot remove ") + file);
   for (const QFileInfo &entry : entries) dir.rmdir(entry.fileName());
-  if (!QDir().rmdir(path)) return fail(QStringLiteral("cannot remove the output folder ") + path);
+  if (!QDir().rmdir(clean)) return fail(QStringLiteral("cannot remove the output folder ") + path);
   return true;
 }
 
+// The run's own lines are entries of the burn log's form.
 void ZTDVDMenuConvert::log(const QString &line) {
-  if (logPath_.isEmpty()) return;
-  QFile file(logPath_);
-  if (file.open(QIODevice::Append)) file.write(line.toUtf8() + '\n');
+  dwcommon::ZTAppendLogEntry(logPath_, line);
 }
 
 // Appends a tool's output whole, through one descriptor of its own.
@@ -110,7 +123,9 @@ float ZTDVDMenuConvert::getPercentWith(int index) const {
 void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, percent] { d->menuConvertProcessAtPercent(this, percent); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, percent] {
+    d->menuConvertProcessAtPercent(self.get(), percent);
+  };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -120,7 +135,7 @@ void ZTDVDMenuConvert::sendProcessAtPercent(float percent) {
 void ZTDVDMenuConvert::sendDelegateCompleteCode(int code) {
   ZTDVDMenuConvertDelegate *d = delegate_;
   if (!d) return;
-  auto call = [this, d, code] { d->menuConvertEnd(this, code); };
+  auto call = [self = RPPtr<ZTDVDMenuConvert>(this), d, code] { d->menuConvertEnd(self.get(), code); };
   if (auto *app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
   else
@@ -153,17 +168,17 @@ bool ZTDVDMenuConvert::checkInputs() {
   return true;
 }
 
-bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
-  const QString input = menuPathArr_[page];
-  const QString output = getSavePathWith(input);
-  QFile::remove(output);
-  QFile(output).open(QIODevice::WriteOnly);
-  spuSavePathArr_ << output;
+// One spumux pass: stream `stream` of the document muxed into input, to output.
+bool ZTDVDMenuConvert::muxStream(const QString &input, const QString &output, const QString &document,
+                                 int stream) {
   const QString tool = RPToolPath("spumux", "/usr/bin/spumux");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setStandardInputFile(input);
   process.setStandardOutputFile(output, QIODevice::Truncate);
-  process.start(tool, {document});
+  QStringList args;
+  if (stream != 0) args << "-s" << QString::number(stream);
+  process.start(tool, args << document);
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
     return false;
@@ -177,7 +192,28 @@ bool ZTDVDMenuConvert::runSpumux(int page, const QString &document) {
          m.hasMatch() && m.captured(1).toInt() >= 1;
 }
 
+bool ZTDVDMenuConvert::runSpumux(int page) {
+  const QString input = menuPathArr_[page];
+  const QString output = getSavePathWith(input);
+  const auto &buttons = job_.pageButtons[size_t(page)];
+  QFile::remove(output);
+  QFile(output).open(QIODevice::WriteOnly);
+  spuSavePathArr_ << output;
+  const QString document = ZTDVDSpumux().xmlDoc(buttons, job_.tvStandard);
+  if (job_.aspectRatio != 0) return muxStream(input, output, document, 0);
+  // 16:9: the widescreen stream first, then the letterbox one into its output.
+  const QString wide = output + QStringLiteral(".wide");
+  const bool ok =
+      muxStream(input, wide, document, 0) &&
+      muxStream(wide, output,
+                ZTDVDSpumux().xmlDoc(ZTDVDLetterboxButtons(buttons, job_.tvStandard), job_.tvStandard, true),
+                1);
+  QFile::remove(wide);
+  return ok;
+}
+
 void ZTDVDMenuConvert::startMakeMenuBtn() {
+  if (dvdVideo_) job_ = jobFromProject(dvdVideo_.get());
   if (!logPath_.isEmpty() && !QFile::exists(logPath_)) QFile(logPath_).open(QIODevice::Append);
   sendProcessAtPercent(getPercentWith(0));
   spuSavePathArr_.clear();
@@ -196,9 +232,8 @@ void ZTDVDMenuConvert::startMakeMenuBtn() {
   bool failed = false;
   for (int i = 0; i < pages; ++i) {
     sendProcessAtPercent(getPercentWith(i));
-    const QString document = ZTDVDSpumux().xmlDoc(job_.pageButtons[size_t(i)], job_.tvStandard);
-    if (!runSpumux(i, document)) {
-      std::printf("spu failed!\n");
+    if (!runSpumux(i)) {
+      qCWarning(lcCore, "spu failed!");
       failed = true;  // the other pages are still muxed, for the log
     }
   }
@@ -222,20 +257,23 @@ bool ZTDVDMenuConvert::startMakeDVD() {
     input.titles.push_back({titlePathArr_[a], job_.titleChapters[size_t(a)]});
   const QString document = ZTDVDAuthor().xmlDoc(input);
 
+  // The folder checked is the folder dvdauthor writes.
+  const QString folder = RPCleanAbsolutePath(folderPath_);
   QString why;
-  if (!removeDvdFolder(folderPath_, &why)) {
+  if (!removeDvdFolder(folder, &why)) {
     log(why);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   const QString tool = RPToolPath("dvdauthor", "/usr/bin/dvdauthor");
   QProcess process;
+  RPEndWithThisProcess(process);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
-  process.start(tool, {"-o", folderPath_, "-x", document});
+  process.start(tool, {"-o", folder, "-x", document});
   if (!process.waitForStarted(-1)) {
     log(QStringLiteral("cannot start ") + tool);
-    std::printf("Task failed.\n");
+    qCWarning(lcCore, "Task failed.");
     return false;
   }
   process.waitForFinished(-1);
@@ -243,7 +281,10 @@ bool ZTDVDMenuConvert::startMakeDVD() {
   appendToLog(logPath_, out);
   const bool ok =
       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && !hasErrorLine(out);
-  std::printf(ok ? "Task succeeded.\n" : "Task failed.\n");
+  if (ok)
+    qCInfo(lcCore, "Task succeeded.");
+  else
+    qCWarning(lcCore, "Task failed.");
   return ok;
 }
 

@@ -38,9 +38,12 @@ struct ZTDVDMenuConvertJob {
 // Muxes every menu page's buttons into its video with spumux, then authors
 // the DVD-Video folder with dvdauthor. Runs synchronously on the calling
 // thread; progress and the end code reach the delegate on the main thread.
-class ZTDVDMenuConvert {
+// Each queued report holds a reference, so the caller may release the runner
+// as soon as startMakeMenuBtn returns.
+class ZTDVDMenuConvert : public RPObject {
  public:
   ZTDVDMenuConvert();
+  ~ZTDVDMenuConvert() override;
 
   void setDelegate(ZTDVDMenuConvertDelegate *delegate) { delegate_ = delegate; }
   ZTDVDMenuConvertDelegate *delegate() const { return delegate_; }
@@ -50,13 +53,15 @@ class ZTDVDMenuConvert {
   const QStringList &menuPathArr() const { return menuPathArr_; }
   void setTitlePathArr(const QStringList &paths) { titlePathArr_ = paths; }
   const QStringList &titlePathArr() const { return titlePathArr_; }
-  // Takes the project's settings, pages and chapters into the job, the
-  // empty menu video of its TV standard, and the shared log as the log.
+  // Keeps the project and takes the shared log as the log. The job (settings,
+  // pages, chapters, the empty menu video of its TV standard) is taken from
+  // the project when startMakeMenuBtn starts, so later edits are authored.
   void setDvdVideo(ZTDVDVideo *video);
   ZTDVDVideo *dvdVideo() const { return dvdVideo_.get(); }
   // The job a project gives: one button list per page (ZTDVDMenuButtons) and
   // the chapter starts of each title inside its converted file.
   static ZTDVDMenuConvertJob jobFromProject(const ZTDVDVideo *video);
+  // A job of its own, used as it stands while no project is set.
   void setJob(const ZTDVDMenuConvertJob &job) { job_ = job; }
   const ZTDVDMenuConvertJob &job() const { return job_; }
   // The log shared with the burning library ("log.txt" of the default work space).
@@ -78,7 +83,8 @@ class ZTDVDMenuConvert {
  private:
   bool startMakeDVD();
   bool checkInputs();
-  bool runSpumux(int page, const QString &document);
+  bool runSpumux(int page);
+  bool muxStream(const QString &input, const QString &output, const QString &document, int stream);
   void log(const QString &line);
   void sendProcessAtPercent(float percent);
   void sendDelegateCompleteCode(int code);

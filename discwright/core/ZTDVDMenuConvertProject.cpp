@@ -58,7 +58,6 @@ ZTDVDMenuConvertJob ZTDVDMenuConvert::jobFromProject(const ZTDVDVideo *video) {
 
 void ZTDVDMenuConvert::setDvdVideo(ZTDVDVideo *video) {
   dvdVideo_ = RPPtr<ZTDVDVideo>(video);
-  job_ = jobFromProject(video);
   logPath_ = ZTProductInfo::productInfo().logErrPath();
 }
 

@@ -1,4 +1,5 @@
 #include "ZTDVDSpumux.h"
+#include "ZTCoreLog.h"
 
 #include "RPTemporaryFolder.h"
 
@@ -31,9 +32,8 @@ bool writePalettePng(FILE *file, int width, int height, const uint8_t *const *ro
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
-    std::printf("PNG error\n");
     png_destroy_write_struct(&png, &info);
-    return false;
+    return false;  // told by the caller: no logger object may live here
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
@@ -59,6 +59,12 @@ QString ZTDVDSpumux::getHighlightImgPath() {
 }
 QString ZTDVDSpumux::spuXmlFilePath() {
   return temporaryPath("spumux.xml");
+}
+QString ZTDVDSpumux::getLetterboxHighlightImgPath() {
+  return temporaryPath("spu_highlight_letterbox.png");
+}
+QString ZTDVDSpumux::spuLetterboxXmlFilePath() {
+  return temporaryPath("spumux_letterbox.xml");
 }
 
 bool ZTDVDSpumux::pointOnButtonBorder(int c, int r, const ZTDVDHotButton &b) {
@@ -88,16 +94,19 @@ bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
 
   FILE *file = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (!file) {
-    std::fprintf(stderr, "opening output file %s\n", std::strerror(errno));
+    qCWarning(lcCore, "opening output file: %s", std::strerror(errno));
     return false;
   }
   const bool ok = writePalettePng(file, width, height, rows.data());
+  if (!ok) qCWarning(lcCore, "PNG error");
   return std::fclose(file) == 0 && ok;
 }
 
-QString ZTDVDSpumux::xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard) {
+QString ZTDVDSpumux::xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard, bool letterbox) {
   const int height = ZTDVDMenuHeight(tvStandard);
-  const QString image = getImgPath(), highlight = getHighlightImgPath(), doc = spuXmlFilePath();
+  const QString image = getImgPath();
+  const QString highlight = letterbox ? getLetterboxHighlightImgPath() : getHighlightImgPath();
+  const QString doc = letterbox ? spuLetterboxXmlFilePath() : spuXmlFilePath();
   generateSpuImage(image, height, {}, false);
   generateSpuImage(highlight, height, buttons, true);
 

@@ -17,7 +17,9 @@ class ZTDVDSpumux {
   // Writes the images and the document for a page with these buttons (in disc
   // order) and gives the document's path; files with fixed names in the
   // private temporary folder, shared by every page.
-  QString xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard);
+  // The letterbox stream of a 16:9 page has a highlight image and a document
+  // of its own (the buttons given are already squeezed, ZTDVDLetterboxButtons).
+  QString xmlDoc(const std::vector<ZTDVDHotButton> &buttons, int tvStandard, bool letterbox = false);
 
   // One image; false when it could not be written (the reason goes to the
   // console, as spumux will fail on it and the run reports that).
@@ -28,6 +30,8 @@ class ZTDVDSpumux {
   static QString getImgPath();
   static QString getHighlightImgPath();
   static QString spuXmlFilePath();
+  static QString getLetterboxHighlightImgPath();
+  static QString spuLetterboxXmlFilePath();
 };
 
 }  // namespace discwright

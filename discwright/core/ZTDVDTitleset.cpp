@@ -224,6 +224,7 @@ void ZTDVDTitleset::addTitlesObject(const RPPtr<ZTDVDTitle> &title) {
   if (!title) return;
   titles_.push_back(title);
   titlesChanged();
+  emit titlesInserted(countOfTitles() - 1, countOfTitles() - 1);
 }
 
 void ZTDVDTitleset::insertObject(const RPPtr<ZTDVDTitle> &title, int index) {
@@ -231,37 +232,66 @@ void ZTDVDTitleset::insertObject(const RPPtr<ZTDVDTitle> &title, int index) {
   index = std::clamp(index, 0, countOfTitles());
   titles_.insert(titles_.begin() + index, title);
   titlesChanged();
+  emit titlesInserted(index, index);
 }
 
 void ZTDVDTitleset::insertTitles(const TitleList &titles, const std::vector<int> &indexes) {
+  std::vector<int> placed;
   for (size_t i = 0; i < titles.size() && i < indexes.size(); ++i) {
     if (!titles[i]) continue;
     const int index = std::clamp(indexes[i], 0, countOfTitles());
     titles_.insert(titles_.begin() + index, titles[i]);
+    placed.push_back(index);
   }
   titlesChanged();
+  for (int index : placed) emit titlesInserted(index, index);
 }
 
 void ZTDVDTitleset::removeObjectFromTitlesAtIndex(int index) {
   if (index < 0 || index >= countOfTitles()) return;
   titles_.erase(titles_.begin() + index);
   titlesChanged();
+  emit titlesRemoved(index, index);
 }
 
 void ZTDVDTitleset::removeTitlesAtIndexes(const std::vector<int> &indexes) {
   std::vector<int> sorted = indexes;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::vector<int> removed;
   for (int index : sorted)
-    if (index >= 0 && index < countOfTitles()) titles_.erase(titles_.begin() + index);
+    if (index >= 0 && index < countOfTitles()) {
+      titles_.erase(titles_.begin() + index);
+      removed.push_back(index);
+    }
   titlesChanged();
+  for (int index : removed) emit titlesRemoved(index, index);
 }
 
 void ZTDVDTitleset::removeTitlesObject(const ZTDVDTitle *title) {
-  titles_.erase(
-      std::remove_if(titles_.begin(), titles_.end(), [&](const auto &t) { return t.get() == title; }),
-      titles_.end());
+  std::vector<int> removed;  // from the last to the first, so each index holds when told
+  for (int i = countOfTitles() - 1; i >= 0; --i)
+    if (titles_[size_t(i)].get() == title) {
+      titles_.erase(titles_.begin() + i);
+      removed.push_back(i);
+    }
   titlesChanged();
+  for (int index : removed) emit titlesRemoved(index, index);
+}
+
+void ZTDVDTitleset::moveObjectInTitles(int from, int to) {
+  if (from < 0 || from >= countOfTitles()) return;
+  to = std::clamp(to, 0, countOfTitles() - 1);
+  RPPtr<ZTDVDTitle> title = titles_[size_t(from)];
+  titles_.erase(titles_.begin() + from);
+  titles_.insert(titles_.begin() + to, title);
+  titlesChanged();
+  emit titleMoved(from, to);
+}
+
+void ZTDVDTitleset::setTitles(const TitleList &titles) {
+  titles_ = titles;
+  emit titlesReplaced();
 }
 
 void ZTDVDTitleset::encodeWithCoder(KeyedArchiver &coder) const {
@@ -273,30 +303,53 @@ void ZTDVDTitleset::encodeWithCoder(KeyedArchiver &coder) const {
 
 void ZTDVDTitleset::initWithCoder(KeyedUnarchiver &coder) {
   usable_ = false;
-  auto titles = coder.decodeObjectArrayForKey<ZTDVDTitle>("titles");
-  if (!titles) {
+  const auto stored = coder.decodeArrayForKey("titles");
+  if (!stored) {
     ZTProjectReadErrors::add(QStringLiteral("the title set has no list of titles"));
     return;
   }
-  if (titles->size() > size_t(ZTMaxProjectTitles)) {
-    ZTProjectReadErrors::add(QStringLiteral("the project holds %1 titles, more than %2")
-                                 .arg(titles->size())
-                                 .arg(ZTMaxProjectTitles));
+  if (stored->size() > size_t(ZTMaxDiscTitles)) {
+    ZTProjectReadErrors::add(QStringLiteral("the project holds %1 titles; a DVD holds at most %2")
+                                 .arg(stored->size())
+                                 .arg(ZTMaxDiscTitles));
     return;
+  }
+  // An entry of another class would move every later title onto an earlier button.
+  std::vector<RPPtr<ZTDVDTitle>> titles;
+  for (size_t i = 0; i < stored->size(); ++i) {
+    auto title = (*stored)[i].toObjectOf<ZTDVDTitle>();
+    if (!title) {
+      ZTProjectReadErrors::add(QStringLiteral("title %1 of the project is not a title").arg(i + 1));
+      return;
+    }
+    titles.push_back(std::move(title));
   }
   // Every title keeps one button across the pages, so a title that cannot be
   // reopened fails the project instead of shifting every later title.
-  for (const auto &title : *titles)
+  for (const auto &title : titles)
     if (!title->isUsable()) return;
-  auto menus = coder.decodeObjectArrayForKey<ZTMenuInstance>("menus");
-  if (menus && menus->size() > size_t(ZTMaxProjectTitles)) {
+  const auto storedMenus = coder.decodeArrayForKey("menus");
+  if (storedMenus && storedMenus->size() > size_t(ZTMaxProjectTitles)) {
     ZTProjectReadErrors::add(QStringLiteral("the project holds too many menu pages"));
     return;
+  }
+  // Pages take the titles in page order: a page left out would shift them.
+  std::optional<std::vector<RPPtr<ZTMenuInstance>>> menus;
+  if (storedMenus) {
+    menus.emplace();
+    for (size_t i = 0; i < storedMenus->size(); ++i) {
+      auto page = (*storedMenus)[i].toObjectOf<ZTMenuInstance>();
+      if (!page) {
+        ZTProjectReadErrors::add(QStringLiteral("menu page %1 of the project is not a menu page").arg(i + 1));
+        return;
+      }
+      menus->push_back(std::move(page));
+    }
   }
   if (menus)
     for (const auto &page : *menus)
       if (!page->isUsable()) return;
-  titles_ = std::move(*titles);
+  titles_ = std::move(titles);
   if (menus) menus_ = std::move(*menus);
   hasMenu_ = coder.decodeBoolForKey("hasMenu");
   instance_ = coder.decodeObjectOfClassForKey<ZTMenuInstance>("instance");

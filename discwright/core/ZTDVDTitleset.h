@@ -57,13 +57,26 @@ class ZTDVDTitleset : public QObject, public KeyedArchivable {
   void removeObjectFromTitlesAtIndex(int index);
   void removeTitlesAtIndexes(const std::vector<int> &indexes);
   void removeTitlesObject(const ZTDVDTitle *title);
-  void setTitles(const TitleList &titles) { titles_ = titles; }
+  // Moves the title at `from` so that it ends at `to` (both clamped), with
+  // one refill of the pages.
+  void moveObjectInTitles(int from, int to);
+  void setTitles(const TitleList &titles);
 
   // False for a title set whose archive did not read.
   bool isUsable() const { return usable_; }
   const char *archiveClassName() const override { return "ZTDVDTitleset"; }
   void encodeWithCoder(KeyedArchiver &coder) const override;
   void initWithCoder(KeyedUnarchiver &coder) override;
+
+ signals:
+  // Told after the list changed and the pages were refilled, on the thread
+  // that changed it (the main thread). Several titles changed at once are told
+  // one by one, in an order that replays the change on a copy of the list.
+  void titlesInserted(int first, int last);
+  void titlesRemoved(int first, int last);
+  void titleMoved(int from, int to);
+  // setTitles replaced the whole list.
+  void titlesReplaced();
 
  private:
   void titlesChanged();

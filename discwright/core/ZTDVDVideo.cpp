@@ -105,6 +105,22 @@ void ZTDVDVideo::initWithCoder(KeyedUnarchiver &coder) {
     burnToDir_ = getDefaultBurnToDir();
   }
   hidBurnToPathFlag_ = coder.decodeBoolForKey("hidBurnToPath");
+  // Values no disc can have would otherwise fail only after every title converted.
+  const struct {
+    int64_t value, last;
+    const char *what;
+  } ranges[] = {{tvStandard_, 1, "TV standard"},
+                {aspectRatio_, 1, "aspect ratio"},
+                {playBackMode_, 4, "playback mode"}};
+  for (const auto &r : ranges) {
+    if (r.value < 0 || r.value > r.last) {
+      ZTProjectReadErrors::add(QStringLiteral("the project's %1 %2 is not one of 0 to %3")
+                                   .arg(QLatin1String(r.what))
+                                   .arg(r.value)
+                                   .arg(r.last));
+      return;
+    }
+  }
   titleSet_ = coder.decodeObjectOfClassForKey<ZTDVDTitleset>("titleSet");
   if (!titleSet_) {
     ZTProjectReadErrors::add(u"the project has no title set"_s);
@@ -113,6 +129,24 @@ void ZTDVDVideo::initWithCoder(KeyedUnarchiver &coder) {
   if (!titleSet_->isUsable()) return;
   tipMode_ = coder.decodeObjectOfClassForKey<ZTDiscTipMode>("tipMode");
   checkDir(burnToDir_);
+}
+
+bool ZTDVDVideo::checkForDisc(QString *why) const {
+  auto fail = [&](const QString &text) {
+    if (why) *why = text;
+    return false;
+  };
+  const int titles = titleSet_ ? titleSet_->countOfTitles() : 0;
+  if (titles > ZTMaxDiscTitles)
+    return fail(QStringLiteral("the project holds %1 titles; a DVD holds at most %2")
+                    .arg(titles)
+                    .arg(ZTMaxDiscTitles));
+  const QByteArray name = DVDName().toUtf8();
+  if (name.size() > ZTMaxDVDNameBytes)
+    return fail(QStringLiteral("the disc name is %1 bytes long; at most %2 bytes fit on a disc")
+                    .arg(name.size())
+                    .arg(ZTMaxDVDNameBytes));
+  return true;
 }
 
 void ZTDVDRegisterArchiveClasses() {

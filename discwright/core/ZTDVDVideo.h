@@ -59,6 +59,9 @@ class ZTDVDVideo : public QObject, public KeyedArchivable {
   static QString getDefaultBurnToDir();
   // Creates the folder when nothing exists at the path; failures are ignored.
   static void checkDir(const QString &path);
+  // Whether the project fits a DVD (titles, disc name); checked before any
+  // conversion starts, so a run never fails at its last step.
+  bool checkForDisc(QString *why = nullptr) const;
 
   bool isUsable() const { return titleSet_ && titleSet_->isUsable(); }
   const char *archiveClassName() const override { return "ZTDVDVideo"; }

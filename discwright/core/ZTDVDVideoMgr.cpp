@@ -2,6 +2,7 @@
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "RPFileCheck.h"
 #include "ZTProjectRead.h"
 
 #include <QFile>
@@ -21,8 +22,17 @@ ZTDVDVideoMgr &ZTDVDVideoMgr::sharedInstance() {
 }
 
 ZTDVDVideo *ZTDVDVideoMgr::dvdVideo() {
-  if (!dvdVideo_) dvdVideo_ = ZTDVDVideo::init();
+  if (!dvdVideo_) {
+    dvdVideo_ = ZTDVDVideo::init();
+    emit projectChanged();
+  }
   return dvdVideo_.get();
+}
+
+void ZTDVDVideoMgr::setDvdVideo(const RPPtr<ZTDVDVideo> &video) {
+  if (video == dvdVideo_) return;
+  dvdVideo_ = video;
+  if (dvdVideo_) emit projectChanged();
 }
 
 RPPtr<ZTDVDVideo> ZTDVDVideoMgr::projectWithData(const QByteArray &bytes, QString *error) {
@@ -45,17 +55,13 @@ RPPtr<ZTDVDVideo> ZTDVDVideoMgr::projectWithData(const QByteArray &bytes, QStrin
 }
 
 bool ZTDVDVideoMgr::openProjectFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    lastError_ = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    return false;
-  }
-  if (file.size() > KeyedUnarchiver::maxArchiveSize) {
-    lastError_ = QStringLiteral("%1 is too large for a project file").arg(path);
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
+  // A device or FIFO named as the project would be read without end or block.
+  QByteArray bytes;
   QString error;
+  if (!RPReadRegularFile(path, KeyedUnarchiver::maxArchiveSize, bytes, &error)) {
+    lastError_ = error;
+    return false;
+  }
   RPPtr<ZTDVDVideo> video = projectWithData(bytes, &error);
   if (!video) {
     // The project that is open stays, and so does the path Save writes to.
@@ -64,6 +70,7 @@ bool ZTDVDVideoMgr::openProjectFile(const QString &path) {
   }
   dvdVideo_ = video;
   projectPath_ = path;
+  emit projectChanged();
   if (video->titleSet()->countOfTitles() == 0) {
     lastError_ = QStringLiteral("%1: the project holds no titles").arg(path);
     return false;

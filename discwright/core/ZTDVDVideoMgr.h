@@ -2,17 +2,20 @@
 
 #include "ZTDVDVideo.h"
 
+#include <QObject>
 #include <QString>
 
 namespace discwright {
 
 // The one holder of the current project and of its file's path.
-class ZTDVDVideoMgr {
+class ZTDVDVideoMgr : public QObject {
+  Q_OBJECT
+
  public:
   static ZTDVDVideoMgr &sharedInstance();
 
   ZTDVDVideo *dvdVideo();
-  void setDvdVideo(const RPPtr<ZTDVDVideo> &video) { dvdVideo_ = video; }
+  void setDvdVideo(const RPPtr<ZTDVDVideo> &video);
   ZTDVDTitleset *titleSet() { return dvdVideo()->titleSet(); }
   QString projectPath() const { return projectPath_; }
   void setProjectPath(const QString &path) { projectPath_ = path; }
@@ -32,6 +35,11 @@ class ZTDVDVideoMgr {
   // Decodes a project from bytes without touching the holder; null with a
   // reason when the bytes do not give a usable project.
   static RPPtr<ZTDVDVideo> projectWithData(const QByteArray &bytes, QString *error);
+
+ signals:
+  // The current project was replaced: a file opened, a project set, or a new
+  // one made because there was none. Its title set is a new object too.
+  void projectChanged();
 
  private:
   ZTDVDVideoMgr();

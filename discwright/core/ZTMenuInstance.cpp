@@ -47,6 +47,12 @@ void ZTMenuInstance::seek(int position) {
     framePts_ = 0;
     videoFrame_ = nullptr;
   }
+  {
+    // Music that failed to open (a drive not mounted yet, a file still being
+    // copied) is tried again at each rewind, not at every request.
+    RPCriticalSectionLocker locker(audioCritical_);
+    if (!playTranscod_) musicTried_ = false;
+  }
   seekTo(position);
 }
 

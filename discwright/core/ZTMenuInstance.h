@@ -36,7 +36,8 @@ class ZTMenuInstance : public KeyedArchivable,
   scenebase::ZTMenuTemplate *menuTemp() const { return temp_.get(); }
   // Drops the cached picture so that the next frame is composed again.
   void resetFrame();
-  // Rewinds: frame counter 0, picture composed again, then seekTo.
+  // Rewinds: frame counter 0, picture composed again, music that failed to
+  // open tried again, then seekTo.
   void seek(int position);
   void setTimeBaseDen(int den, int num);
   void setTempWidth(int width, int height);

@@ -3,6 +3,7 @@
 #include "RPUserDefaults.h"
 #include "ZTInternationalizationMgr.h"
 #include "ZTMainBundle.h"
+#include "ZTSnapshotDirLocator.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -110,7 +111,7 @@ QString ZTProductInfo::logConvertLogPath() const {
 }
 
 QString ZTProductInfo::getUserSupportAppSupportDirectory() const {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return dwcommon::ZTUserAppSupportDirectory();
 }
 
 QString ZTProductInfo::NoticeProjectFileErr() const {

@@ -31,5 +31,8 @@ bool ZTIsLocalMediaPath(const QString &path);
 
 // Largest number of titles and pages a project file may hold.
 inline constexpr int ZTMaxProjectTitles = 4096;
+// What DVD-Video holds: 99 titles, and a volume name of 32 bytes.
+inline constexpr int ZTMaxDiscTitles = 99;
+inline constexpr int ZTMaxDVDNameBytes = 32;
 
 }  // namespace discwright

@@ -1,4 +1,5 @@
 #include "ZTSystemInfo.h"
+#include "ZTCoreLog.h"
 
 #include <QFile>
 #include <QStringList>
@@ -144,10 +145,10 @@ ZTSystemInfo::ZTSystemInfo() {
   sysProcessorName_ = cleanedProcessorName(processorBrandFromCpuinfo(readSystemFile(u"/proc/cpuinfo"_s)));
 
   QByteArray a, b, c, d;
-  std::fprintf(stderr, "sysOSVersion = %s\n", consoleText(sysOSVersion_, a));
-  std::fprintf(stderr, "sysPhysicalMemory = %s\n", consoleText(sysPhysicalMemory_, b));
-  std::fprintf(stderr, "sysSerialNumber = %s\n", consoleText(sysSerialNumber_, c));
-  std::fprintf(stderr, "sysProcessorName = %s\n", consoleText(sysProcessorName_, d));
+  qCInfo(lcCore, "sysOSVersion = %s", consoleText(sysOSVersion_, a));
+  qCInfo(lcCore, "sysPhysicalMemory = %s", consoleText(sysPhysicalMemory_, b));
+  qCInfo(lcCore, "sysSerialNumber = %s", consoleText(sysSerialNumber_, c));
+  qCInfo(lcCore, "sysProcessorName = %s", consoleText(sysProcessorName_, d));
 }
 
 const ZTSystemInfo &ZTSystemInfo::sharedInstance() {

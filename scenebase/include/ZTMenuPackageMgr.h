@@ -45,7 +45,7 @@ class DW_EXPORT ZTMenuPackageMgr : public ZTMenuTemplateObject {
                                     std::string &error);
 
   // Why the last install failed, in one line.
-  const std::string &lastError() const { return lastError_; }
+  std::string lastError() const { return lastError_; }
   // Not empty, no "/", not "." or "..", at most 255 bytes (one file name).
   static bool isValidPackageName(const std::string &name);
 

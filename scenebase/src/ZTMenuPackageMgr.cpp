@@ -1,4 +1,5 @@
 #include "ZTMenuPackageMgr.h"
+#include "ScenebaseLog.h"
 
 #include "RPStorage.h"
 #include "ZTMenuTemplateArchiveManager.h"
@@ -6,7 +7,12 @@
 
 #include <QDebug>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +46,46 @@ std::string makeScratchFolder(const std::string &parent) {
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return std::string();
   return buf.data();
+}
+
+// Limits of an installed package: per file, in total, and the compression
+// ratio of a large file (the shipped package stays under 10:1).
+constexpr int64_t kPackageEntryLimit = int64_t(512) << 20;
+constexpr int64_t kPackageTotalLimit = int64_t(1) << 30;
+constexpr int64_t kPackageArchiveLimit = kPackageTotalLimit + (int64_t(64) << 20);
+constexpr int64_t kPackageRatioFloor = int64_t(16) << 20;
+constexpr int64_t kPackageRatioLimit = 100;
+
+// Copies a regular file, opened non-blocking so a FIFO or device is refused
+// rather than waited on or read without end.
+bool copyRegularFile(const char *from, const std::string &to, int64_t limit) {
+  const int in = ::open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
+  const int out = ok ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  ok = ok && out >= 0;
+  int64_t copied = 0;
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    copied += n;
+    ok = copied <= limit;
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += std::max<ssize_t>(w, 0);
+    }
+  }
+  if (out >= 0) ::close(out);
+  ::close(in);
+  return ok;
 }
 
 // Deletes a folder only when it lies below the packages folder and is no link.
@@ -89,7 +135,7 @@ ZTMenuPackageMgr::ZTMenuPackageMgr() {
     auto package = rpMake<ZTMenuTemplatePackage>(path);
     if (!package->openError().empty()) {
       // One damaged package must not hide the others.
-      qWarning("template package not opened: %s", package->openError().c_str());
+      qCWarning(lcScenebase, "template package not opened: %s", package->openError().c_str());
       return;
     }
     packages_.push_back(package);
@@ -128,7 +174,8 @@ bool ZTMenuPackageMgr::isEmptyContent() const {
 }
 
 bool ZTMenuPackageMgr::isValidPackageName(const std::string &name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+  // A name starting with "." would install into a folder the scan never lists.
+  return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos && name.size() <= 255;
 }
 
@@ -159,29 +206,6 @@ bool ZTMenuPackageMgr::extractPackageArchive(const char *archivePath, const std:
     error = "the package folder " + destination + " exists already";
     return false;
   }
-  // Entry names are checked before extraction: unzip quietly strips "../".
-  const auto entries = ZTMenuTemplateArchiveManager::entriesOfArchive(archivePath);
-  if (!entries || entries->empty()) {
-    error = std::string("not a readable zip archive: ") + archivePath;
-    return false;
-  }
-  std::set<std::string> names;
-  for (const std::string &entry : *entries) {
-    const bool bad = entry.empty() || entry == "." || entry == ".." || entry.find('/') != std::string::npos ||
-                     entry.find('\\') != std::string::npos;
-    if (bad) {
-      error = "archive entry refused (a package archive holds only flat files): " + entry;
-      return false;
-    }
-    if (!names.insert(entry).second) {
-      error = "archive entry stored twice: " + entry;
-      return false;
-    }
-  }
-  if (!names.count("configure.cfg")) {
-    error = "the archive holds no configure.cfg";
-    return false;
-  }
   const std::string scratch = makeScratchFolder(fs::path(destination).parent_path().string());
   if (scratch.empty()) {
     error = "cannot make a scratch folder for " + destination;
@@ -192,8 +216,43 @@ bool ZTMenuPackageMgr::extractPackageArchive(const char *archivePath, const std:
     error = why;
     return false;
   };
-  if (!ZTMenuTemplateArchiveManager::unArchiveFileToFolder(archivePath, scratch.c_str()))
-    return fail(std::string("unzip failed on ") + archivePath);
+  // unzip reads its archive argument as a pattern ("br[1].zip" opens
+  // "br1.zip"), so it only ever sees a private copy with a plain name.
+  const std::string copy = scratch + "/.source.zip";
+  if (!copyRegularFile(archivePath, copy, kPackageArchiveLimit))
+    return fail(std::string("not a readable archive file: ") + archivePath);
+  // Entry names and sizes are checked before extraction: unzip quietly strips
+  // "../", and a small archive can list gigabytes.
+  const auto entries = ZTMenuTemplateArchiveManager::listingOfArchive(copy.c_str());
+  if (!entries || entries->empty()) return fail(std::string("not a readable zip archive: ") + archivePath);
+  const auto known = ZTMenuTemplatePackage::packageFileNames();
+  std::set<std::string> names;
+  int64_t total = 0;
+  for (const auto &entry : *entries) {
+    const std::string &name = entry.name;
+    const bool bad = name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+                     name.find('\\') != std::string::npos;
+    if (bad) return fail("archive entry refused (a package archive holds only flat files): " + name);
+    if (!entry.regular) return fail("archive entry refused (not a regular file): " + name);
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      return fail("archive entry refused (not a package file): " + name);
+    if (!names.insert(name).second) return fail("archive entry stored twice: " + name);
+    const bool ratioTooHigh = entry.size > kPackageRatioFloor &&
+                              entry.size / std::max<int64_t>(1, entry.packedSize) > kPackageRatioLimit;
+    if (entry.size < 0 || entry.size > kPackageEntryLimit || ratioTooHigh)
+      return fail("archive entry too large: " + name);
+    total += entry.size;
+    if (total > kPackageTotalLimit) return fail("the archive holds too much data");
+  }
+  if (!names.count("configure.cfg")) return fail("the archive holds no configure.cfg");
+  // Each entry is written by us, stopped at its listed size: a lying listing
+  // gains nothing.
+  for (const auto &entry : *entries) {
+    if (!ZTMenuTemplateArchiveManager::extractEntryToFile(copy.c_str(), entry.name.c_str(),
+                                                          (scratch + "/" + entry.name).c_str(), entry.size))
+      return fail("the archive did not extract as listed: " + entry.name);
+  }
+  ::unlink(copy.c_str());
   // Only regular files, exactly the listed ones: no links, devices or folders.
   size_t count = 0;
   for (fs::directory_iterator it(scratch, ec), end; !ec && it != end; it.increment(ec)) {
@@ -210,6 +269,21 @@ bool ZTMenuPackageMgr::extractPackageArchive(const char *archivePath, const std:
   return true;
 }
 
+namespace {
+// Extracts and opens a package in destination; removes it again when it does not open.
+RPPtr<ZTMenuTemplatePackage> installInto(const char *archivePath, const std::string &destination,
+                                         std::string &error) {
+  if (!ZTMenuPackageMgr::extractPackageArchive(archivePath, destination, error)) return nullptr;
+  auto package = rpMake<ZTMenuTemplatePackage>(destination.c_str());
+  if (!package->openError().empty()) {
+    removeInsidePackages(destination);
+    error = package->openError();
+    return nullptr;
+  }
+  return package;
+}
+}  // namespace
+
 RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const char *archivePath,
                                                                        const char *name) {
   lastError_.clear();
@@ -222,15 +296,7 @@ RPPtr<ZTMenuTemplatePackage> ZTMenuPackageMgr::loadPackageFileWithName(const cha
     lastError_ = std::string("not a valid package name: ") + name;
     return nullptr;
   }
-  const std::string destination = root + "/" + name;
-  if (!extractPackageArchive(archivePath, destination, lastError_)) return nullptr;
-  auto package = rpMake<ZTMenuTemplatePackage>(destination.c_str());
-  if (!package->openError().empty()) {
-    removeInsidePackages(destination);
-    lastError_ = package->openError();
-    return nullptr;
-  }
-  return package;
+  return installInto(archivePath, root + "/" + name, lastError_);
 }
 
 ZTMenuTemplatePackage *ZTMenuPackageMgr::loadPackageFile(const char *archivePath, bool replace) {
@@ -251,7 +317,7 @@ ZTMenuTemplatePackage *ZTMenuPackageMgr::loadPackageFile(const char *archivePath
     // The old package goes only once the new one has been extracted and read;
     // until then it stays installed, so extract into a scratch name first.
     const std::string scratchName = freeFolderName("." + name + ".new");
-    auto fresh = loadPackageFileWithName(archivePath, scratchName.c_str());
+    auto fresh = installInto(archivePath, root + "/" + scratchName, lastError_);
     if (!fresh) return nullptr;
     removePackage(old);
     const std::string finalName = freeFolderName(name);

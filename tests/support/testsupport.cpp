@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -84,8 +84,47 @@ std::string readFile(const fs::path &path) {
   return ss.str();
 }
 
-fs::path sourceDir() { return fs::path(DW_SOURCE_DIR); }
+fs::path sourceDir() {
+  return fs::path(DW_SOURCE_DIR);
+}
 
-fs::path binaryDir() { return fs::path(DW_BINARY_DIR); }
+fs::path binaryDir() {
+  return fs::path(DW_BINARY_DIR);
+}
+
+std::vector<ButtonGroup> menuButtonGroups(const std::filesystem::path &vob) {
+  std::ifstream in(vob, std::ios::binary);
+  std::vector<unsigned char> pack(2048);
+  while (in.read(reinterpret_cast<char *>(pack.data()), std::streamsize(pack.size()))) {
+    const unsigned char *p = pack.data();
+    // Pack header (14 bytes), system header, then private stream 2 whose
+    // first byte 0 marks the PCI (presentation control) packet.
+    if (!(p[14] == 0 && p[15] == 0 && p[16] == 1 && p[17] == 0xbb)) continue;
+    const size_t pes = 20 + ((size_t(p[18]) << 8) | p[19]);
+    if (pes + 7 + 96 + 22 + 24 + 36 * 18 > pack.size()) continue;
+    if (!(p[pes] == 0 && p[pes + 1] == 0 && p[pes + 2] == 1 && p[pes + 3] == 0xbf && p[pes + 6] == 0))
+      continue;
+    const unsigned char *hli = p + pes + 7 + 96;  // after the general and angle information
+    if (((hli[0] << 8) | hli[1]) == 0) continue;  // no highlight in this pack
+    const int mode = (hli[14] << 8) | hli[15];
+    const int groups = (mode >> 12) & 3;
+    const int count = hli[17];
+    if (groups == 0) continue;
+    const int perGroup = 36 / groups;
+    std::vector<ButtonGroup> out;
+    for (int g = 0; g < groups; ++g) {
+      ButtonGroup group;
+      group.displayType = (mode >> (8 - 4 * g)) & 7;
+      for (int b = 0; b < count && b < perGroup; ++b) {
+        const unsigned char *e = hli + 22 + 24 + (g * perGroup + b) * 18;
+        group.buttons.push_back({((e[0] & 0x3f) << 4) | (e[1] >> 4), ((e[3] & 0x3f) << 4) | (e[4] >> 4),
+                                 ((e[1] & 3) << 8) | e[2], ((e[4] & 3) << 8) | e[5]});
+      }
+      out.push_back(std::move(group));
+    }
+    return out;
+  }
+  return {};
+}
 
 }  // namespace dwtest

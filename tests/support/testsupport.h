@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ CommandResult run(const std::vector<std::string> &argv);
 // Writes bytes to a file, creating its folder.
 void writeFile(const std::filesystem::path &path, const std::string &bytes);
 std::string readFile(const std::filesystem::path &path);
+
+// The button groups a DVD player uses, read from the first navigation pack of
+// a VOB that carries highlight information: per group its display type (0
+// normal 4:3, 1 widescreen, 2 letterbox, 3 pan-scan) and each button's
+// rectangle x0, y0, x1, y1. Empty when the file holds no such pack.
+struct ButtonGroup {
+  int displayType = 0;
+  std::vector<std::array<int, 4>> buttons;
+};
+std::vector<ButtonGroup> menuButtonGroups(const std::filesystem::path &vob);
 
 // The source tree, for test data, and the build tree, for built tools.
 std::filesystem::path sourceDir();

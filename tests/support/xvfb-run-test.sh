@@ -12,4 +12,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 export QT_QPA_PLATFORM=xcb
+# libxkbcommon-x11 hands strndup buffers without a terminating NUL, which the
+# strict string checks report although strndup stops at its length.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"

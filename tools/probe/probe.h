@@ -52,3 +52,8 @@ int probeProject(const std::vector<std::string> &args);
 // the stages and end codes.
 int probeConvert(const std::vector<std::string> &args);
 int probeAuthor(const std::vector<std::string> &args);
+
+// Video editor widgets: widget slider|tabbar|trim [--lang NAME] [--grab FILE.png]
+// [--seconds S] shows one in a window and prints its delegate messages and
+// model changes; --grab writes the window's picture and ends.
+int probeWidget(const std::vector<std::string> &args);

@@ -157,6 +157,8 @@ int load(const std::string &project, Loaded &l) {
     return probeFail(mgr.lastError().isEmpty() ? QStringLiteral("the project holds no title")
                                                : mgr.lastError());
   l.video = mgr.dvdVideo();
+  QString why;
+  if (!l.video->checkForDisc(&why)) return probeFail(why);
   const QString presetPath = ZTDVDResources::dvdFormatPath();
   l.presets = RPFormatDescriptionMgr::readFromFile(presetPath.toUtf8().constData());
   if (l.presets) l.format = dvdFormatFor(*l.presets, *l.video);
@@ -239,25 +241,25 @@ int probeAuthor(const std::vector<std::string> &args) {
   std::fflush(stdout);
   QEventLoop loop;
   AuthorPrinter printer(loop);
-  ZTDVDMenuConvert run;
-  run.setDelegate(&printer);
-  run.setFolderPath(QFileInfo(QString::fromStdString(o.out)).absoluteFilePath());
-  run.setDvdVideo(l.video);
-  run.setMenuPathArr(menus->outFilePaths());
-  run.setTitlePathArr(titles->outFilePaths());
+  auto run = rpMake<ZTDVDMenuConvert>();
+  run->setDelegate(&printer);
+  run->setFolderPath(QFileInfo(QString::fromStdString(o.out)).absoluteFilePath());
+  run->setDvdVideo(l.video);
+  run->setMenuPathArr(menus->outFilePaths());
+  run->setTitlePathArr(titles->outFilePaths());
   // The run blocks its thread and reports on the main thread's loop.
-  std::thread worker([&] { run.startMakeMenuBtn(); });
+  std::thread worker([&] { run->startMakeMenuBtn(); });
   loop.exec();
   worker.join();
   QCoreApplication::processEvents();
-  std::printf("folder=%s\n", run.folderPath().toUtf8().constData());
-  std::printf("log=%s\n", run.logPath().toUtf8().constData());
+  std::printf("folder=%s\n", run->folderPath().toUtf8().constData());
+  std::printf("log=%s\n", run->logPath().toUtf8().constData());
   std::fflush(stdout);
   if (printer.code != 0) return 1;
   if (o.iso.empty()) return 0;
   // The image of the folder, as the burn run builds it, named after the disc.
   std::printf("stage iso\n");
   std::fflush(stdout);
-  return probeBuildIsoImage({run.folderPath(), QFileInfo(QString::fromStdString(o.iso)).absoluteFilePath(),
-                             l.video->DVDName(), run.logPath()});
+  return probeBuildIsoImage({run->folderPath(), QFileInfo(QString::fromStdString(o.iso)).absoluteFilePath(),
+                             l.video->DVDName(), run->logPath()});
 }

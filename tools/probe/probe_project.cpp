@@ -1,3 +1,4 @@
+#include "RPFileCheck.h"
 #include "probe.h"
 #include "probe_support.h"
 
@@ -57,12 +58,10 @@ bool parseInt(const std::string &text, int64_t &value) {
 }
 
 RPPtr<ZTDVDVideo> readProject(const std::string &path, QString &error) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("cannot read %1").arg(file.fileName());
+  QByteArray bytes;
+  if (!RPReadRegularFile(QString::fromStdString(path), KeyedUnarchiver::maxArchiveSize, bytes, &error))
     return nullptr;
-  }
-  return ZTDVDVideoMgr::projectWithData(file.read(KeyedUnarchiver::maxArchiveSize + 1), &error);
+  return ZTDVDVideoMgr::projectWithData(bytes, &error);
 }
 
 const char *shown(ZTMenuButton *button, bool show) {
@@ -233,7 +232,8 @@ int projectSet(const std::vector<std::string> &args) {
   } else if (key == "burnToDir") {
     video->setBurnToDir(text);
   } else if (!isNumber) {
-    return probeFail(QStringLiteral("%1 needs an integer, not \"%2\"").arg(QString::fromStdString(key), text));
+    return probeFail(
+        QStringLiteral("%1 needs an integer, not \"%2\"").arg(QString::fromStdString(key), text));
   } else if (key == "tvStandard") {
     video->setTvStandard(number);
   } else if (key == "aspectRatio") {

@@ -28,6 +28,7 @@ class PrintingDelegate : public RPTranscodingTaskDelegate {
   void taskCompleted(int code) override {
     std::printf("end code=%d\n", code);
     std::lock_guard lock(m_);
+    code_ = code;
     done_ = true;
     cv_.notify_all();
   }
@@ -36,12 +37,17 @@ class PrintingDelegate : public RPTranscodingTaskDelegate {
     std::unique_lock lock(m_);
     return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return done_; });
   }
+  int code() {
+    std::lock_guard lock(m_);
+    return done_ ? code_ : -1;
+  }
 
  private:
   int last_ = -1;
   std::mutex m_;
   std::condition_variable cv_;
   bool done_ = false;
+  int code_ = -1;
 };
 
 bool number(const std::string &text, double &out) {
@@ -111,12 +117,18 @@ int probeTranscode(const std::vector<std::string> &args) {
     std::printf("not started: %s\n", task->lastError().c_str());
     return 1;
   }
-  if (stopAfter >= 0 && !delegate->waitFor(stopAfter)) task->stopTranscoding();
+  bool stopped = false;
+  if (stopAfter >= 0 && !delegate->waitFor(stopAfter)) {
+    task->stopTranscoding();
+    stopped = true;
+  }
   task->waitUtilExit();
   const std::string error = task->lastError();
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   std::printf("output=%s\n", args[1].c_str());
-  return 0;
+  // A failed task fails the command; a stop that was asked for does not.
+  const int code = delegate->code();
+  return code == 0 || (stopped && code == 1) ? 0 : 1;
 }
 
 int probeVbv(const std::vector<std::string> &args) {

@@ -7,12 +7,14 @@
 #include "RPTimebase.h"
 #include "testsupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include <filesystem>
+#include <tuple>
 
 using namespace discwright;
 using namespace scenebase;
@@ -79,10 +81,16 @@ TEST(ZTDVDSpumux, PalettePicturesWithTransparencyAndBorders) {
     for (int x = 0; x < 720; x += 5) ASSERT_EQ(base.pixelIndex(x, y), 0);
   const struct {
     int x, y, index;
-  } pixels[] = {{85, 100, 1},  {86, 100, 1},  {87, 100, 0}, {250, 100, 0}, {251, 100, 1}, {253, 100, 1},
-                {254, 100, 0}, {150, 80, 1},  {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
-                {150, 181, 0}, {87, 80, 0},   {88, 80, 1},  {84, 100, 0}};
+  } pixels[] = {{85, 100, 1},  {86, 100, 1}, {87, 100, 0}, {250, 100, 0}, {251, 100, 1}, {253, 100, 1},
+                {254, 100, 0}, {150, 80, 1}, {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
+                {150, 181, 0}, {87, 80, 0},  {88, 80, 1},  {84, 100, 0}};
   for (const auto &p : pixels) EXPECT_EQ(high.pixelIndex(p.x, p.y), p.index) << p.x << "," << p.y;
+
+  // A picture that cannot be written says why on the console.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ZTDVDSpumux::generateSpuImage("/nonexistent/dir/spu.png", 480, buttons, true));
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_NE(console.find("opening output file: No such file or directory\n"), std::string::npos) << console;
 }
 
 ZTDVDAuthorInput twoPages() {
@@ -107,9 +115,10 @@ TEST(ZTDVDAuthor, ButtonCommandsAndPlaybackModes) {
   auto in = twoPages();
   QString doc = QString::fromUtf8(ZTDVDAuthor::document(in));
   const QString page1 = doc.section("<pgc>", 1, 1);  // the second menu page
-  EXPECT_TRUE(page1.contains("<button> jump title 7; </button><button> jump title 8; </button>"
-                             "<button> jump menu 1; </button><button> jump title 7; </button>"
-                             "<button> jump menu 2; </button><post>jump title 1;</post>"))
+  EXPECT_TRUE(
+      page1.contains("<button> jump title 7; </button><button> jump title 8; </button>"
+                     "<button> jump menu 1; </button><button> jump title 7; </button>"
+                     "<button> jump menu 2; </button><post>jump title 1;</post>"))
       << page1.toStdString();
   EXPECT_TRUE(doc.contains(R"(<pgc entry="title"><vob file="/w/m0.mpg"/>)"));
   EXPECT_TRUE(doc.contains("<fpc>jump menu 1;</fpc>"));
@@ -172,6 +181,25 @@ TEST(ZTDVDMenuConvert, RemovesOnlyADvdTree) {
   EXPECT_EQ(ZTDVDMenuConvert::getSavePathWith("/w/DVD_Menu_00.mpg"), "/w/DVD_Menu_00_Infor.mpg");
 }
 
+TEST(ZTDVDMenuConvert, NeverRemovesThroughALink) {
+  // Targets that hold nothing but a DVD tree, so only the link checks keep them.
+  auto dir = dwtest::makeTempDir("linked");
+  dwtest::writeFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO", "keep");
+  dwtest::writeFile(dir / "inner/VIDEO_TS.IFO", "keep");
+  fs::create_directory_symlink(dir / "target", dir / "link");
+  fs::create_directories(dir / "viaInner");
+  fs::create_directory_symlink(dir / "inner", dir / "viaInner/VIDEO_TS");
+  const std::string link = (dir / "link").string();
+  for (const std::string &out :
+       {link, link + "/", link + "//", link + "/.", link + "/VIDEO_TS/..", (dir / "viaInner").string()}) {
+    QString why;
+    EXPECT_FALSE(ZTDVDMenuConvert::removeDvdFolder(QString::fromStdString(out), &why)) << out;
+    EXPECT_FALSE(why.isEmpty()) << out;
+  }
+  EXPECT_EQ(dwtest::readFile(dir / "target/VIDEO_TS/VIDEO_TS.IFO"), "keep");
+  EXPECT_EQ(dwtest::readFile(dir / "inner/VIDEO_TS.IFO"), "keep");
+}
+
 // Records what the run reports.
 struct Recorder : ZTDVDMenuConvertDelegate {
   std::vector<float> percents;
@@ -180,11 +208,30 @@ struct Recorder : ZTDVDMenuConvertDelegate {
   void menuConvertEnd(ZTDVDMenuConvert *, int code) override { codes.push_back(code); }
 };
 
-std::string dvdClip(const fs::path &dir, const std::string &name, int sampleRate) {
+std::string dvdClip(const fs::path &dir, const std::string &name, int sampleRate, bool pal43 = false) {
   const std::string path = (dir / name).string();
-  auto r = dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001:d=1",
-                        "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(sampleRate) + ":cl=stereo", "-t", "1",
-                        "-target", "ntsc-dvd", "-ar", std::to_string(sampleRate), "-aspect", "16:9", path});
+  const std::vector<std::string> argv = {
+      "ffmpeg",
+      "-v",
+      "error",
+      "-f",
+      "lavfi",
+      "-i",
+      pal43 ? "testsrc2=size=720x576:rate=25:d=1" : "testsrc2=size=720x480:rate=30000/1001:d=1",
+      "-f",
+      "lavfi",
+      "-i",
+      "anullsrc=r=" + std::to_string(sampleRate) + ":cl=stereo",
+      "-t",
+      "1",
+      "-target",
+      pal43 ? "pal-dvd" : "ntsc-dvd",
+      "-ar",
+      std::to_string(sampleRate),
+      "-aspect",
+      pal43 ? "4:3" : "16:9",
+      path};
+  auto r = dwtest::run(argv);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return path;
 }
@@ -201,14 +248,14 @@ TEST(ZTDVDMenuConvert, AuthorsAFolderWithTheRealTools) {
   job.titleChapters = {{}};
   job.emptyMenuFile = QString::fromStdString(menu);
   Recorder recorder;
-  ZTDVDMenuConvert run;
-  run.setDelegate(&recorder);
-  run.setFolderPath(QString::fromStdString((dir / "DVD").string()));
-  run.setMenuPathArr({QString::fromStdString(menu)});
-  run.setTitlePathArr({QString::fromStdString(title)});
-  run.setJob(job);
-  run.setLogPath(log);
-  run.startMakeMenuBtn();
+  auto run = rpMake<ZTDVDMenuConvert>();
+  run->setDelegate(&recorder);
+  run->setFolderPath(QString::fromStdString((dir / "DVD").string()));
+  run->setMenuPathArr({QString::fromStdString(menu)});
+  run->setTitlePathArr({QString::fromStdString(title)});
+  run->setJob(job);
+  run->setLogPath(log);
+  run->startMakeMenuBtn();
   EXPECT_EQ(recorder.codes, (std::vector<int>{0}));
   EXPECT_EQ(recorder.percents, (std::vector<float>{0.1f, 0.1f}));
   EXPECT_TRUE(fs::exists(dir / "DVD/VIDEO_TS/VIDEO_TS.IFO"));
@@ -218,17 +265,80 @@ TEST(ZTDVDMenuConvert, AuthorsAFolderWithTheRealTools) {
   EXPECT_NE(text.find("subtitles added"), std::string::npos);
   EXPECT_NE(text.find("STAT:"), std::string::npos);
 
-  // The button picked from the menu: spuunmux gives back the rectangle.
-  const auto unmux = dwtest::run({"spuunmux", "-o", (dir / "spu").string(), (dir / "DVD_Menu_00_Infor.mpg").string()});
-  EXPECT_EQ(unmux.exitCode, 0);
-  const std::string spuXml = dwtest::readFile(dir / "spu.xml");
-  EXPECT_NE(spuXml.find(R"(x0="84" y0="80" x1="254" y1="180")"), std::string::npos) << spuXml;
+  // The player's button groups: the rectangles as given for widescreen
+  // display, and squeezed into the letterboxed picture for 4:3 sets
+  // (y to 60 + y*3/4, even lines).
+  const auto groups = dwtest::menuButtonGroups(dir / "DVD/VIDEO_TS/VIDEO_TS.VOB");
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].displayType, 1);
+  EXPECT_EQ(groups[1].displayType, 2);
+  using R = std::vector<std::array<int, 4>>;
+  EXPECT_EQ(groups[0].buttons, (R{{84, 80, 254, 180}, {600, 400, 700, 440}}));
+  EXPECT_EQ(groups[1].buttons, (R{{84, 120, 254, 196}, {600, 360, 700, 390}}));
+  EXPECT_FALSE(fs::exists(dir / "DVD_Menu_00_Infor.mpg.wide"));
 
   // A second run replaces the earlier DVD-Video folder.
   Recorder again;
-  run.setDelegate(&again);
-  run.startMakeMenuBtn();
+  run->setDelegate(&again);
+  run->startMakeMenuBtn();
   EXPECT_EQ(again.codes, (std::vector<int>{0}));
+}
+
+TEST(ZTDVDMenuConvert, FourByThreeMenusKeepOneButtonGroup) {
+  auto dir = dwtest::makeTempDir("author43");
+  const std::string menu = dvdClip(dir, "DVD_Menu_00.mpg", 48000, true);
+  const std::string title = dvdClip(dir, "Title_00.mpg", 48000, true);
+  ZTDVDMenuConvertJob job;
+  job.tvStandard = 1;
+  job.aspectRatio = 1;
+  job.hasMenu = true;
+  job.pageButtons = {{{ZTMenuButtonTypeTitle, 84, 80, 254, 180}, {ZTMenuButtonTypeNext, 600, 500, 700, 540}}};
+  job.titleChapters = {{}};
+  job.emptyMenuFile = QString::fromStdString(menu);
+  Recorder recorder;
+  auto run = rpMake<ZTDVDMenuConvert>();
+  run->setDelegate(&recorder);
+  run->setFolderPath(QString::fromStdString((dir / "DVD").string()));
+  run->setMenuPathArr({QString::fromStdString(menu)});
+  run->setTitlePathArr({QString::fromStdString(title)});
+  run->setJob(job);
+  run->setLogPath(QString::fromStdString((dir / "log.txt").string()));
+  run->startMakeMenuBtn();
+  ASSERT_EQ(recorder.codes, (std::vector<int>{0}));
+  const auto groups = dwtest::menuButtonGroups(dir / "DVD/VIDEO_TS/VIDEO_TS.VOB");
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].displayType, 0);
+  EXPECT_EQ(groups[0].buttons, (std::vector<std::array<int, 4>>{{84, 80, 254, 180}, {600, 500, 700, 540}}));
+}
+
+TEST(ZTDVDMenuButtons, LetterboxSqueezesAroundTheCentre) {
+  const struct {
+    int tv;
+    ZTDVDHotButton in, out;
+  } cases[] = {
+      // NTSC: y to 60 + y*3/4; the whole picture lands between the bars.
+      {0, {ZTMenuButtonTypeTitle, 0, 0, 720, 480}, {ZTMenuButtonTypeTitle, 0, 60, 720, 420}},
+      {0,
+       {ZTMenuButtonTypeNext, 10, 80, 20, 180},
+       {ZTMenuButtonTypeNext, 10, 120, 20, 196}},  // 195 up to 196
+      {0,
+       {ZTMenuButtonTypeTitle, 5, 2, 6, 14},
+       {ZTMenuButtonTypeTitle, 5, 62, 6, 70}},  // 61.5 and 70.5 round to even
+      {0,
+       {ZTMenuButtonTypeTitle, 5, 6, 6, 10},
+       {ZTMenuButtonTypeTitle, 5, 64, 6, 68}},  // 64.5 gives 64, 67.5 gives 68
+      // PAL: y to 72 + y*3/4.
+      {1, {ZTMenuButtonTypeTitle, 0, 0, 720, 576}, {ZTMenuButtonTypeTitle, 0, 72, 720, 504}},
+      {1, {ZTMenuButtonTypePrevious, 84, 80, 254, 180}, {ZTMenuButtonTypePrevious, 84, 132, 254, 208}},
+  };
+  for (const auto &c : cases) {
+    const auto out = ZTDVDLetterboxButtons({c.in}, c.tv);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, c.out.type);
+    EXPECT_EQ(std::tie(out[0].x0, out[0].y0, out[0].x1, out[0].y1),
+              std::tie(c.out.x0, c.out.y0, c.out.x1, c.out.y1))
+        << c.tv << " " << c.in.y0 << "-" << c.in.y1;
+  }
 }
 
 TEST(ZTDVDMenuConvert, FailsOnceWithCodeOneAndKeepsUserFiles) {
@@ -244,24 +354,43 @@ TEST(ZTDVDMenuConvert, FailsOnceWithCodeOneAndKeepsUserFiles) {
     const char *what;
     QStringList menus, titles;
     bool userFile;
+    QString why;
   } cases[] = {
-      {"44.1 kHz audio", {QString::fromStdString(menu)}, {QString::fromStdString(title44)}, false},
-      {"page count", {}, {QString::fromStdString(menu)}, false},
-      {"user file in the output folder", {QString::fromStdString(menu)}, {QString::fromStdString(menu)}, true},
+      {"44.1 kHz audio",
+       {QString::fromStdString(menu)},
+       {QString::fromStdString(title44)},
+       false,
+       QString::fromStdString(title44) + " has audio at 44100 Hz, not 48000 Hz"},
+      {"page count",
+       {},
+       {QString::fromStdString(menu)},
+       false,
+       "the converted files do not match the project's pages and titles"},
+      {"user file in the output folder",
+       {QString::fromStdString(menu)},
+       {QString::fromStdString(menu)},
+       true,
+       "the output folder holds other files: " + QString::fromStdString((dir / "DVD/notes.txt").string())},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     if (c.userFile) dwtest::writeFile(dir / "DVD/notes.txt", "keep me");
     Recorder recorder;
-    ZTDVDMenuConvert run;
-    run.setDelegate(&recorder);
-    run.setFolderPath(QString::fromStdString((dir / "DVD").string()));
-    run.setMenuPathArr(c.menus);
-    run.setTitlePathArr(c.titles);
-    run.setJob(job);
-    run.setLogPath(QString::fromStdString((dir / "log.txt").string()));
-    run.startMakeMenuBtn();
+    auto run = rpMake<ZTDVDMenuConvert>();
+    run->setDelegate(&recorder);
+    run->setFolderPath(QString::fromStdString((dir / "DVD").string()));
+    run->setMenuPathArr(c.menus);
+    run->setTitlePathArr(c.titles);
+    run->setJob(job);
+    run->setLogPath(QString::fromStdString((dir / "log.txt").string()));
+    run->startMakeMenuBtn();
     EXPECT_EQ(recorder.codes, (std::vector<int>{1}));
+    // The run says why in an entry of the burn log's form.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ---  %1")
+                                       .arg(QRegularExpression::escape(c.why)))
+                    .match(QString::fromStdString(dwtest::readFile(dir / "log.txt")))
+                    .hasMatch())
+        << dwtest::readFile(dir / "log.txt");
     if (c.userFile) {
       EXPECT_EQ(dwtest::readFile(dir / "DVD/notes.txt"), "keep me");
     }

@@ -18,7 +18,9 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -240,7 +242,7 @@ QByteArray savedProject(const fs::path &dir, int titles = 4) {
     video->titleSet()->addTitlesObject(ZTDVDTitle::initWith(media().copy("v" + std::to_string(i) + ".mp4")));
   video->titleSet()->setUpMenusWith(instanceWith(templateWithButtons(3)));
   video->setTvStandard(int64_t(0x100000001));
-  video->setPlayBackMode(-1);
+  video->setBurnTo(-1);  // sign-extended back; stored enumerations of the disc must be in range
   video->setDVDName(QStringLiteral("Summer"));
   const QString path = QString::fromStdString((dir / "p.oztproject").string());
   EXPECT_TRUE(KeyedArchiver::archiveRootObjectToFile(video.get(), path));
@@ -260,7 +262,7 @@ TEST_F(ProjectModel, SaveAndReopen) {
   ZTDVDVideo *video = mgr.dvdVideo();
   EXPECT_EQ(video->DVDName(), "Summer");
   EXPECT_EQ(video->tvStandard(), 1);
-  EXPECT_EQ(video->playBackMode(), -1);
+  EXPECT_EQ(video->burnTo(), -1);
   ASSERT_NE(video->tipMode(), nullptr);
   ZTDVDTitleset *set = video->titleSet();
   EXPECT_TRUE(set->menuNeedRefresh());
@@ -349,11 +351,66 @@ TEST_F(ProjectModel, HostileProjectsFailAndKeepTheOpenProject) {
                                  plist_array_append_item(list, plist_new_uid(first));
                              })},
       {"empty", QByteArray()},
+      // Values no disc can have, and a title this program does not know.
+      {"TV standard -1", mutated(good,
+                                 [](plist_t, plist_t root) {
+                                   plist_dict_set_item(root, "tvStandard", plist_new_uint(0xffffffffu));
+                                 })},
+      {"aspect 7",
+       mutated(good,
+               [](plist_t, plist_t root) { plist_dict_set_item(root, "aspectRatio", plist_new_uint(7)); })},
+      {"playback mode 99",
+       mutated(good,
+               [](plist_t, plist_t root) { plist_dict_set_item(root, "playBackMode", plist_new_uint(99)); })},
+      {"title of an unknown class",
+       mutated(good,
+               [](plist_t objects, plist_t root) {
+                 plist_t set = plist_array_get_item(objects, uint32_t(uidOf(root, "titleSet")));
+                 plist_t titles = plist_array_get_item(objects, uint32_t(uidOf(set, "titles")));
+                 uint64_t first = 0;
+                 plist_get_uid_val(plist_array_get_item(plist_dict_get_item(titles, "NS.objects"), 0),
+                                   &first);
+                 plist_t cls = plist_new_dict();
+                 plist_dict_set_item(cls, "$classname", plist_new_string("ZTFutureTitle"));
+                 plist_t names = plist_new_array();
+                 plist_array_append_item(names, plist_new_string("ZTFutureTitle"));
+                 plist_dict_set_item(cls, "$classes", names);
+                 plist_array_append_item(objects, cls);
+                 plist_dict_set_item(plist_array_get_item(objects, uint32_t(first)), "$class",
+                                     plist_new_uid(plist_array_get_size(objects) - 1));
+               })},
+      {"menu page of an unknown class",
+       mutated(good,
+               [](plist_t objects, plist_t root) {
+                 plist_t set = plist_array_get_item(objects, uint32_t(uidOf(root, "titleSet")));
+                 plist_t menus = plist_array_get_item(objects, uint32_t(uidOf(set, "menus")));
+                 uint64_t first = 0;
+                 plist_get_uid_val(plist_array_get_item(plist_dict_get_item(menus, "NS.objects"), 0), &first);
+                 // Points the page at the class entry of the title set, which it is not.
+                 plist_dict_set_item(plist_array_get_item(objects, uint32_t(first)), "$class",
+                                     plist_new_uid(uidOf(set, "$class")));
+               })},
+      {"100 titles", mutated(good,
+                             [](plist_t objects, plist_t root) {
+                               plist_t set = plist_array_get_item(objects, uint32_t(uidOf(root, "titleSet")));
+                               plist_t titles = plist_array_get_item(objects, uint32_t(uidOf(set, "titles")));
+                               plist_t list = plist_dict_get_item(titles, "NS.objects");
+                               uint64_t first = 0;
+                               plist_get_uid_val(plist_array_get_item(list, 0), &first);
+                               while (plist_array_get_size(list) < 100)
+                                 plist_array_append_item(list, plist_new_uid(first));
+                             })},
   };
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   const QString goodPath = QString::fromStdString((dir / "p.oztproject").string());
-  ASSERT_TRUE(mgr.openProjectFile(goodPath));
+  ASSERT_TRUE(mgr.openProjectFile(goodPath)) << mgr.lastError().toStdString();
   ZTDVDVideo *open = mgr.dvdVideo();
+  const fs::path fifo = dir / "fifo.oztproject";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char *special : {"/dev/zero", fifo.c_str(), dir.c_str()}) {
+    EXPECT_FALSE(mgr.openProjectFile(QString::fromUtf8(special))) << special;
+    EXPECT_TRUE(mgr.lastError().contains(QString::fromUtf8(special))) << mgr.lastError().toStdString();
+  }
   for (const auto &c : corpus) {
     const fs::path bad = dir / "bad.oztproject";
     dwtest::writeFile(bad, std::string(c.bytes.constData(), size_t(c.bytes.size())));
@@ -434,6 +491,18 @@ TEST_F(ProjectModel, MenuPageDeliversItsPictureAndMusic) {
   EXPECT_FLOAT_EQ(page->vob()->property("volumeValue").toFloat(), 80.0f);
   page->setAudioPath(QStringLiteral("concat:/etc/passwd"));
   EXPECT_EQ(page->getMenuTime(), 15);
+}
+
+TEST_F(ProjectModel, MenuMusicThatFailedToOpenIsTriedAgainAtTheNextRewind) {
+  auto page = instanceWith(templateWithButtons(3));
+  const fs::path late = dwtest::makeTempDir("late") / "tune.wav";
+  page->setAudioPath(QString::fromStdString(late.string()));
+  EXPECT_EQ(page->getMenuTime(), 15);
+  fs::copy_file(media().tune, late);
+  EXPECT_EQ(page->getMenuTime(), 15);  // no new try on every request
+  page->seek(0);
+  EXPECT_EQ(page->getMenuTime(), 2);
+  EXPECT_NE(page->mediaSoure()->sourceNextAudioFrame(), nullptr);
 }
 
 TEST_F(ProjectModel, MenuPageKeepsItsTemplateThroughTheArchive) {

@@ -14,8 +14,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
-
 #include <condition_variable>
+
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -155,6 +155,61 @@ TEST_F(TitleConvert, FailuresAndStopsEndTheListOnce) {
   EXPECT_TRUE(converter->outFilePaths().isEmpty());
   EXPECT_FALSE(fs::exists(work / "Title_01.mpg"));
   EXPECT_EQ(ZTtitleConvert::initWith(video.get())->getSaveNameWith(100), QStringLiteral("Title_100.mpg"));
+}
+
+// Phone clips: a landscape coded picture with a red bar on its left edge and
+// rotation metadata. On a 16:9 NTSC disc the upright 9:16 picture stands in
+// the middle between black bars, the red bar where a phone shows it.
+TEST_F(TitleConvert, PhoneClipsStandUprightBetweenBlackBars) {
+  struct Case {
+    const char *rotate;
+    int redRow, blueRow;  // rows at the picture's centre column
+  };
+  const Case cases[] = {{"90", 470, 10}, {"-90", 10, 470}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rotate);
+    const fs::path coded = work / "coded.mp4", phone = work / (std::string("phone") + c.rotate + ".mp4");
+    ASSERT_EQ(
+        dwtest::run(
+            {"ffmpeg",   "-nostdin",  "-v",
+             "error",    "-y",        "-f",
+             "lavfi",    "-i",        "color=blue:s=320x180:r=25:d=1,drawbox=x=0:y=0:w=40:h=180:c=red:t=fill",
+             "-f",       "lavfi",     "-i",
+             "sine=d=1", "-shortest", "-pix_fmt",
+             "yuv420p",  "-c:v",      "libx264",
+             "-c:a",     "aac",       coded.string()})
+            .exitCode,
+        0);
+    ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", coded.string(), "-c", "copy",
+                           "-metadata:s:v", std::string("rotate=") + c.rotate, phone.string()})
+                  .exitCode,
+              0);
+    auto converter = ZTtitleConvert::initWith(video.get());
+    Recorder recorder;
+    converter->setDelegate(&recorder);
+    converter->setFormat(format);
+    converter->prepareConvertWith(
+        ZTDVDTitleset::TitleList{ZTDVDTitle::initWith(QString::fromStdString(phone.string()))});
+    converter->startConvert();
+    ASSERT_EQ(recorder.ends, std::vector<int>{0});
+    const fs::path gray = work / "frame.yuv";
+    ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
+                           converter->outFilePaths().value(0).toStdString(), "-frames:v", "1", "-f",
+                           "rawvideo", "-pix_fmt", "yuv420p", gray.string()})
+                  .exitCode,
+              0);
+    const std::string luma = dwtest::readFile(gray);
+    ASSERT_EQ(luma.size(), 720u * 480u * 3 / 2);  // the luma plane comes first
+    auto at = [&](int x, int y) { return int(uint8_t(luma[size_t(y) * 720 + size_t(x)])); };
+    // 9:16 at full height on 32:27 pixels is about 228 stored pixels wide, 246 to 474.
+    EXPECT_NEAR(at(100, 240), 16, 4);  // black bars
+    EXPECT_NEAR(at(620, 240), 16, 4);
+    EXPECT_NEAR(at(360, 240), 41, 6);  // blue
+    EXPECT_NEAR(at(360, c.redRow), 81, 8);
+    EXPECT_NEAR(at(360, c.blueRow), 41, 6);
+    EXPECT_NEAR(at(260, 240), 41, 6);  // the picture is upright: blue across its width
+    EXPECT_NEAR(at(460, 240), 41, 6);
+  }
 }
 
 // A long disc holds no decoder while idle, and a conversion holds no more

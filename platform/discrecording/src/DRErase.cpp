@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 DRErase::DRErase(RPPtr<DRDevice> device) : device_(std::move(device)) {
   status_.insert(DRStatusStateKey, QString::fromLatin1(DRStatusStateNone));
 }
@@ -83,6 +85,19 @@ void DRErase::run(std::vector<std::string> args) {
   setStatus(statusOf(DRStatusStatePreparing, -1));
   if (args[1].empty()) {
     fail(QStringLiteral("no drive"));
+    return;
+  }
+  // xorriso takes a missing pseudo-drive file for a blank disc and "erases"
+  // it with success; a device is a block device or an existing stdio: file.
+  const std::string &device = args[1];
+  struct stat st;
+  if (device.rfind("stdio:", 0) == 0) {
+    if (::stat(device.c_str() + 6, &st) != 0 || !S_ISREG(st.st_mode)) {
+      fail(QStringLiteral("no disc in the drive"));
+      return;
+    }
+  } else if (::stat(device.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) {
+    fail(QStringLiteral("no such drive: %1").arg(QString::fromStdString(device)));
     return;
   }
   const std::string xorriso =

@@ -2,6 +2,7 @@
 
 #include "KeyedArchiveFormat.h"
 #include "KeyedUnarchiver.h"
+#include "RPFileCheck.h"
 
 #include <QFile>
 #include <QLocale>
@@ -148,13 +149,12 @@ bool KeyedArchiveDump(const QByteArray &bytes, std::string &out, std::string &er
 }
 
 int KeyedArchiveDumpCommand(const char *path, std::FILE *out, std::FILE *err) {
-  QFile file(QString::fromLocal8Bit(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    std::fprintf(err, "archive-dump: %s: cannot open: %s\n", path,
-                 file.errorString().toLocal8Bit().constData());
+  QByteArray bytes;
+  QString why;
+  if (!RPReadRegularFile(QString::fromLocal8Bit(path), qsizetype(256) << 20, bytes, &why)) {
+    std::fprintf(err, "archive-dump: %s\n", why.toLocal8Bit().constData());
     return 1;
   }
-  const QByteArray bytes = file.read((qsizetype(256) << 20) + 1);
   std::string text, error;
   if (!KeyedArchiveDump(bytes, text, error)) {
     std::fprintf(err, "archive-dump: %s: not a keyed archive: %s\n", path, error.c_str());

@@ -1,5 +1,7 @@
 #include "KeyedUnarchiver.h"
 
+#include "RPFileCheck.h"
+
 #include "KeyedArchiveClassRegistry.h"
 #include "KeyedArchiveFormat.h"
 
@@ -92,11 +94,11 @@ struct KeyedUnarchiver::State {
       status[uid] = kDecoding;
       ++depth;
       const uint32_t n = plist_array_get_size(list);
+      // An element that does not decode keeps its place as an absent value,
+      // so a reader can tell a short list from a damaged one.
       for (uint32_t i = 0; i < n && !aborted; ++i) {
         uint64_t element;
-        if (!uidOf(plist_array_get_item(list, i), element)) continue;
-        KeyedValue v = decodeRef(element);
-        if (!v.isNull()) out.push_back(std::move(v));
+        out.push_back(uidOf(plist_array_get_item(list, i), element) ? decodeRef(element) : KeyedValue());
       }
       --depth;
       status[uid] = kUnseen;
@@ -189,16 +191,8 @@ RPPtr<KeyedArchivable> KeyedUnarchiver::unarchiveObjectWithData(const QByteArray
 }
 
 RPPtr<KeyedArchivable> KeyedUnarchiver::unarchiveObjectWithFile(const QString &path, QString *error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QString("cannot open %1: %2").arg(path, file.errorString());
-    return nullptr;
-  }
-  if (file.size() > maxArchiveSize) {
-    if (error) *error = "file too large";
-    return nullptr;
-  }
-  const QByteArray bytes = file.read(maxArchiveSize + 1);
+  QByteArray bytes;
+  if (!RPReadRegularFile(path, maxArchiveSize, bytes, error)) return nullptr;
   return unarchiveObjectWithData(bytes, error);
 }
 

@@ -75,7 +75,8 @@ class RPDemuxerSource : public RPObject {
   static int peakOpenDecoderCount();
   static void resetPeakOpenDecoderCount();
   // The last open or decode failure, for logs.
-  const std::string &lastError() const;
+  // A copy, taken under the lock the writers take.
+  std::string lastError() const;
 
   // Positions the source so that the next frames are those at `ticks` (from
   // the file's start) or later; frames straddling it are kept (audio is cut at

@@ -36,7 +36,8 @@ class RPFilterGraph : public RPObject {
   // is emptied, so frames pass unedited; lastError() says why.
   bool configGraph();
   bool isConfigured() const;
-  const std::string &lastError() const;
+  // A copy, taken under the lock the writers take.
+  std::string lastError() const;
 
   // The caller keeps its frame. A frame whose size or format differs from
   // the graph's input rebuilds the graph for it.

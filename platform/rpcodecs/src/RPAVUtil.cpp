@@ -1,5 +1,9 @@
 #include "RPAVUtil.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
@@ -16,6 +20,11 @@ std::string errorText(int code) {
 int openLocalInput(const char *path, InputPtr &out) {
   out.reset();
   if (!path || !*path) return AVERROR(EINVAL);
+  // The file protocol opens blocking: a FIFO would hang here and a device
+  // would be read without end, so only regular files reach it.
+  struct stat st;
+  if (::stat(path, &st) != 0) return AVERROR(errno);
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? AVERROR(EISDIR) : AVERROR(EINVAL);
   AVDictionary *opts = nullptr;
   av_dict_set(&opts, "protocol_whitelist", "file", 0);
   AVFormatContext *ctx = nullptr;

@@ -4,13 +4,20 @@
 #include "RPTimebase.h"
 
 extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/display.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -37,6 +44,116 @@ std::string languageOf(const AVStream *st) {
   const AVDictionaryEntry *e = av_dict_get(st->metadata, "language", nullptr, 0);
   return e && e->value ? e->value : "";
 }
+
+// How a stream's display matrix turns the coded picture upright, read the way
+// players read it: a quarter turn (a transpose, possibly mirrored) or flips.
+struct Orientation {
+  int transpose = -1;  // the transpose filter's dir (0 cclock_flip, 1 clock, 2 cclock, 3 clock_flip)
+  bool hflip = false;
+  bool vflip = false;
+  bool any() const { return transpose >= 0 || hflip || vflip; }
+  bool quarterTurn() const { return transpose >= 0; }
+};
+
+Orientation orientationOf(const AVStream *st) {
+  Orientation o;
+  size_t size = 0;
+  const uint8_t *data = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (!data || size < 9 * sizeof(int32_t)) return o;
+  int32_t m[9];
+  std::memcpy(m, data, sizeof m);
+  const double rotation = av_display_rotation_get(m);
+  if (std::isnan(rotation)) return o;
+  // Clockwise degrees to turn, in [0, 360).
+  double theta = -std::round(rotation);
+  theta -= 360 * std::floor(theta / 360 + 0.9 / 360);
+  if (std::fabs(theta - 90) < 1.0) {
+    o.transpose = m[3] > 0 ? 0 : 1;
+  } else if (std::fabs(theta - 180) < 1.0) {
+    o.hflip = m[0] < 0;
+    o.vflip = m[4] < 0;
+  } else if (std::fabs(theta - 270) < 1.0) {
+    o.transpose = m[3] < 0 ? 3 : 2;
+  } else if (std::fabs(theta) < 1.0) {
+    o.vflip = m[4] < 0;
+  }
+  // Other angles are not a phone's; the picture stays as coded.
+  return o;
+}
+
+// Turns decoded pictures upright through transpose and flip filters; the
+// graph is rebuilt when the decoder's output size or format changes.
+class Orienter {
+ public:
+  explicit Orienter(Orientation o) : o_(o) {}
+
+  // The pixel format the upright pictures come in, or -1 when the graph
+  // cannot be built for that input.
+  int prepare(int width, int height, int format, AVRational tb, AVRational sar) {
+    if (graph_ && width == w_ && height == h_ && format == fmt_) return outFormat_;
+    graph_.reset();
+    src_ = sink_ = nullptr;
+    outFormat_ = -1;
+    w_ = width;
+    h_ = height;
+    fmt_ = format;
+    rpav::GraphPtr graph(avfilter_graph_alloc());
+    if (!graph) return -1;
+    graph->nb_threads = 1;
+    AVFilterContext *src = avfilter_graph_alloc_filter(graph.get(), avfilter_get_by_name("buffer"), "in");
+    if (!src) return -1;
+    AVBufferSrcParameters *par = av_buffersrc_parameters_alloc();
+    if (!par) return -1;
+    par->format = format;
+    par->width = width;
+    par->height = height;
+    par->time_base = tb;
+    par->sample_aspect_ratio = sar.num > 0 ? sar : AVRational{1, 1};
+    const int set = av_buffersrc_parameters_set(src, par);
+    av_free(par);
+    if (set < 0 || avfilter_init_str(src, nullptr) < 0) return -1;
+    AVFilterContext *end = src;
+    auto append = [&](const char *name, int dir) {
+      AVFilterContext *f = avfilter_graph_alloc_filter(graph.get(), avfilter_get_by_name(name), nullptr);
+      if (!f) return false;
+      if (dir >= 0 && av_opt_set_int(f, "dir", dir, AV_OPT_SEARCH_CHILDREN) < 0) return false;
+      if (avfilter_init_str(f, nullptr) < 0 || avfilter_link(end, 0, f, 0) < 0) return false;
+      end = f;
+      return true;
+    };
+    if (o_.transpose >= 0 && !append("transpose", o_.transpose)) return -1;
+    if (o_.hflip && !append("hflip", -1)) return -1;
+    if (o_.vflip && !append("vflip", -1)) return -1;
+    AVFilterContext *sink =
+        avfilter_graph_alloc_filter(graph.get(), avfilter_get_by_name("buffersink"), "out");
+    if (!sink || avfilter_init_str(sink, nullptr) < 0 || avfilter_link(end, 0, sink, 0) < 0) return -1;
+    if (avfilter_graph_config(graph.get(), nullptr) < 0) return -1;
+    graph_ = std::move(graph);
+    src_ = src;
+    sink_ = sink;
+    outFormat_ = av_buffersink_get_format(sink);
+    return outFormat_;
+  }
+
+  // Replaces the frame's picture with the upright one; false leaves it as it was.
+  bool apply(AVFrame *frame, AVRational tb) {
+    if (prepare(frame->width, frame->height, frame->format, tb, frame->sample_aspect_ratio) < 0) return false;
+    rpav::FramePtr out = rpav::makeFrame();
+    if (av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return false;
+    if (av_buffersink_get_frame(sink_, out.get()) < 0) return false;
+    out->pts = frame->pts;
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, out.get());
+    return true;
+  }
+
+ private:
+  Orientation o_;
+  rpav::GraphPtr graph_;
+  AVFilterContext *src_ = nullptr;
+  AVFilterContext *sink_ = nullptr;
+  int w_ = 0, h_ = 0, fmt_ = -1, outFormat_ = -1;
+};
 
 struct StreamState {
   int index = -1;
@@ -76,7 +193,13 @@ struct StreamState {
 
 struct RPDemuxerSource::Impl {
   std::string path;
+  // Written by the thread that reads or filters, read from any thread.
+  mutable std::mutex errorMutex;
   std::string error;
+  void setError(std::string text) {
+    std::lock_guard lock(errorMutex);
+    error = std::move(text);
+  }
   bool caching = false;
   rpav::InputPtr fmt;
   StreamState video;
@@ -88,6 +211,7 @@ struct RPDemuxerSource::Impl {
   RPStreamInfo info;
   RPPtr<RPVideoDescription> videoDes;
   RPPtr<RPAudioDescription> audioDes;
+  std::unique_ptr<Orienter> orienter;  // set when the video's display matrix turns it
   rpav::PacketPtr readPacket{av_packet_alloc()};
   int decodeThreads = 0;
   bool opened = false;  // the last open succeeded; the descriptions hold
@@ -159,7 +283,7 @@ bool RPDemuxerSource::Impl::readOne() {
   if (demuxEof) return false;
   int ret = av_read_frame(fmt.get(), readPacket.get());
   if (ret < 0) {
-    if (ret != AVERROR_EOF) error = "read: " + rpav::errorText(ret);
+    if (ret != AVERROR_EOF) setError("read: " + rpav::errorText(ret));
     demuxEof = true;
     return false;
   }
@@ -239,7 +363,7 @@ AVFrame *RPDemuxerSource::Impl::decodeNext(StreamState &s, rpav::FramePtr &frame
       return nullptr;
     }
     if (ret != AVERROR(EAGAIN)) {
-      error = "decode: " + rpav::errorText(ret);
+      setError("decode: " + rpav::errorText(ret));
       s.decodeEnd = true;
       return nullptr;
     }
@@ -278,15 +402,16 @@ int RPDemuxerSource::openIOSource(bool flag) {
   d.info = RPStreamInfo{};
   d.videoDes = nullptr;
   d.audioDes = nullptr;
+  d.orienter.reset();
   int ret = rpav::openLocalInput(d.path.c_str(), d.fmt);
   if (ret < 0) {
-    d.error = "open: " + rpav::errorText(ret);
+    d.setError("open: " + rpav::errorText(ret));
     return ret;
   }
   AVFormatContext *fmt = d.fmt.get();
   ret = avformat_find_stream_info(fmt, nullptr);
   if (ret < 0) {
-    d.error = "stream info: " + rpav::errorText(ret);
+    d.setError("stream info: " + rpav::errorText(ret));
     d.fmt.reset();
     return ret;
   }
@@ -324,7 +449,7 @@ int RPDemuxerSource::openIOSource(bool flag) {
   if (videoIndex >= 0 && !d.openDecoder(d.video, videoIndex)) videoIndex = -1;
   if (audioIndex >= 0 && !d.openDecoder(d.audio, audioIndex)) audioIndex = -1;
   if (videoIndex < 0 && audioIndex < 0) {
-    d.error = "no decodable audio or video stream";
+    d.setError("no decodable audio or video stream");
     d.freeStreams();
     return AVERROR_STREAM_NOT_FOUND;
   }
@@ -335,7 +460,23 @@ int RPDemuxerSource::openIOSource(bool flag) {
     AVRational fr = av_guess_frame_rate(fmt, st, nullptr);
     const AVCodecContext *c = d.video.dec.get();
     int pixfmt = c->pix_fmt != AV_PIX_FMT_NONE ? c->pix_fmt : st->codecpar->format;
-    d.videoDes = rpMake<RPVideoDescription>(c->width, c->height, pixfmt, sar.num, sar.den, st->time_base.num,
+    int width = c->width, height = c->height;
+    // Every consumer sees the picture as players show it: upright, with the
+    // size and aspect of the turned picture.
+    const Orientation orientation = orientationOf(st);
+    if (orientation.any()) {
+      auto orienter = std::make_unique<Orienter>(orientation);
+      const int upright = orienter->prepare(width, height, pixfmt, st->time_base, sar);
+      if (upright >= 0) {
+        pixfmt = upright;
+        if (orientation.quarterTurn()) {
+          std::swap(width, height);
+          if (sar.num > 0 && sar.den > 0) std::swap(sar.num, sar.den);
+        }
+        d.orienter = std::move(orienter);
+      }
+    }
+    d.videoDes = rpMake<RPVideoDescription>(width, height, pixfmt, sar.num, sar.den, st->time_base.num,
                                             st->time_base.den, fr.num, fr.den);
     d.videoDes->setBitRate(st->codecpar->bit_rate);
     d.frameRate = fr.num > 0 && fr.den > 0 ? float(av_q2d(fr)) : 0.0f;
@@ -374,7 +515,7 @@ int RPDemuxerSource::openIOSource(bool flag) {
     int64_t t = av_rescale_q(ch->start, ch->time_base, AV_TIME_BASE_Q) - d.fileStart;
     d.chapterStarts.push_back(t > 0 ? uint64_t(t / RPTimebase) : 0);
   }
-  d.error.clear();
+  d.setError({});
   d.opened = true;
   d.countDecoders(true);
   d.applyIgnored();
@@ -404,7 +545,7 @@ bool RPDemuxerSource::wake() {
   const int ret = openIOSource(d.openFlag);
   const bool same = ret == 0 && hadVideo == (d.video.dec != nullptr) && hadAudio == (d.audio.dec != nullptr);
   if (!same) {
-    if (ret == 0) d.error = "the file changed since it was opened";
+    if (ret == 0) d.setError("the file changed since it was opened");
     d.freeStreams();
   }
   d.videoDes = videoDes;
@@ -435,7 +576,8 @@ void RPDemuxerSource::resetPeakOpenDecoderCount() {
   gPeakOpenDecoders.store(gOpenDecoders.load());
 }
 
-const std::string &RPDemuxerSource::lastError() const {
+std::string RPDemuxerSource::lastError() const {
+  std::lock_guard lock(d_->errorMutex);
   return d_->error;
 }
 
@@ -452,7 +594,7 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
     int ret = avformat_seek_file(d.fmt.get(), -1, INT64_MIN, at, at, 0);
     if (ret < 0) ret = av_seek_frame(d.fmt.get(), -1, at, AVSEEK_FLAG_BACKWARD);
     if (ret < 0) {
-      d.error = "seek: " + rpav::errorText(ret);
+      d.setError("seek: " + rpav::errorText(ret));
       return false;
     }
     d.demuxEof = false;
@@ -496,6 +638,7 @@ RPPtr<RPVideoFrame> RPDemuxerSource::sourceNextVideoFrame() {
   // The container's aspect wins over the codec's, as players show it.
   f->sample_aspect_ratio = av_guess_sample_aspect_ratio(d.fmt.get(), d.video.st, f);
   const AVRational tb = d.video.st->time_base;
+  if (d.orienter && d.orienter->apply(f, tb)) av_frame_remove_side_data(f, AV_FRAME_DATA_DISPLAYMATRIX);
   return rpMake<RPVideoFrame>(f, tb.num, tb.den, d.videoDes->frameRateNum(), d.videoDes->frameRateDen());
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 RPBufferSrcParameter::RPBufferSrcParameter(const RPVideoDescription *video, const RPAudioDescription *audio) {
@@ -32,7 +33,13 @@ struct RPFilterGraph::Impl {
   AVFilterContext *out = nullptr;
   bool configured = false;
   std::deque<RPPtr<RPFrame>> passing;
+  // Written by the thread that reads or filters, read from any thread.
+  mutable std::mutex errorMutex;
   std::string error;
+  void setError(std::string text) {
+    std::lock_guard lock(errorMutex);
+    error = std::move(text);
+  }
 
   void tearDown() {
     graph.reset();
@@ -67,7 +74,7 @@ bool RPFilterGraph::Impl::build() {
                         {"channel_layout", sound.channelLayoutName()}});
   }
   if (!src) {
-    error = chain.error();
+    setError(chain.error());
     tearDown();
     return false;
   }
@@ -115,14 +122,14 @@ bool RPFilterGraph::Impl::build() {
         break;
       }
   if (!ok) {
-    error = chain.error().empty() ? "configure failed" : chain.error();
+    setError(chain.error().empty() ? "configure failed" : chain.error());
     tearDown();
     return false;
   }
   in = src;
   out = sink;
   configured = true;
-  error.clear();
+  setError({});
   return true;
 }
 
@@ -165,7 +172,7 @@ bool RPFilterGraph::configGraph() {
     return true;
   }
   if (!d_->source || (!d_->source->videoDescription() && !d_->source->audioDescription())) {
-    d_->error = "no input description";
+    d_->setError("no input description");
     d_->params.clear();
     return false;
   }
@@ -178,7 +185,8 @@ bool RPFilterGraph::isConfigured() const {
   return d_->configured;
 }
 
-const std::string &RPFilterGraph::lastError() const {
+std::string RPFilterGraph::lastError() const {
+  std::lock_guard lock(d_->errorMutex);
   return d_->error;
 }
 
@@ -247,7 +255,7 @@ bool RPFilterGraph::sendFrame(RPFrame *frame) {
     ret = av_buffersrc_add_frame_flags(d.in, ref.get(), 0);
   }
   if (ret < 0) {
-    d.error = "send: " + rpav::errorText(ret);
+    d.setError("send: " + rpav::errorText(ret));
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "RPOverlayParameter.h"
 
 #include "RPAVUtil.h"
+#include "RPFileCheck.h"
 #include "RPFilterChain.h"
 
 extern "C" {
@@ -15,6 +16,10 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+namespace {
+constexpr int kMaxMarkSide = 16384;
+}  // namespace
 
 RPOverlayParameter::RPOverlayParameter(int x, int y, int height, int width, float factor, const char *path)
     : RPFilterParameter(RPFilterParameterTypeOverlay) {
@@ -39,12 +44,21 @@ bool RPOverlayParameter::appendTo(RPFilterChain &chain) const {
   const float factor = std::clamp(f_, 0.0f, 1.0f);
   if (w_ <= 0 || h_ <= 0 || factor == 0.0f) return true;
   if (!chain.video()) return chain.fail("overlay: not a video graph");
+  // Sizes and places come from files: a mark never exceeds the frame, and
+  // never lies further off it than its own size, before any filter is made.
+  const int frameW = std::clamp(chain.video()->getWidth(), 1, kMaxMarkSide);
+  const int frameH = std::clamp(chain.video()->getHeight(), 1, kMaxMarkSide);
+  const int markW = std::min(w_, frameW), markH = std::min(h_, frameH);
+  const int markX = std::clamp(x_, -markW, frameW), markY = std::clamp(y_, -markH, frameH);
 
   QImage picture;
   {
     std::lock_guard<std::mutex> lock(cacheLock_);
     if (!cached_ || cachedPath_ != path_) {
       cached_.reset();
+      QString why;
+      if (!RPIsRegularFile(QString::fromUtf8(path_.c_str()), &why))
+        return chain.fail("overlay: " + why.toStdString());
       QImageReader reader(QString::fromUtf8(path_.c_str()));
       reader.setDecideFormatFromContent(true);
       QImage read = reader.read();
@@ -75,7 +89,8 @@ bool RPOverlayParameter::appendTo(RPFilterChain &chain) const {
                                                  {"time_base", v->timeBaseNum(), v->timeBaseDen()},
                                                  {"pixel_aspect", 1, 1}});
   if (!src) return false;
-  AVFilterContext *scale = chain.create("scale", {{"w", std::to_string(w_)}, {"h", std::to_string(h_)}});
+  AVFilterContext *scale =
+      chain.create("scale", {{"w", std::to_string(markW)}, {"h", std::to_string(markH)}});
   AVFilterContext *format = chain.create("format", {{"pix_fmts", "rgba"}});
   if (!scale || !format || !chain.link(src, 0, scale, 0) || !chain.link(scale, 0, format, 0)) return false;
   AVFilterContext *last = format;
@@ -84,9 +99,10 @@ bool RPOverlayParameter::appendTo(RPFilterChain &chain) const {
     if (!alpha || !chain.link(format, 0, alpha, 0)) return false;
     last = alpha;
   }
-  AVFilterContext *overlay = chain.create(
-      "overlay",
-      {{"x", std::to_string(x_)}, {"y", std::to_string(y_)}, {"eof_action", "repeat"}, {"format", "auto"}});
+  AVFilterContext *overlay = chain.create("overlay", {{"x", std::to_string(markX)},
+                                                      {"y", std::to_string(markY)},
+                                                      {"eof_action", "repeat"},
+                                                      {"format", "auto"}});
   if (!overlay || !chain.link(chain.end(), 0, overlay, 0) || !chain.link(last, 0, overlay, 1)) return false;
   chain.setEnd(overlay);
 

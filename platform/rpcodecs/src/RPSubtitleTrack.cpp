@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace rpsub {
 namespace {
@@ -54,6 +55,18 @@ bool dialogueLine(const char *event, int64_t startMs, int64_t durationMs, std::s
   return true;
 }
 
+bool isUtf8(const uint8_t *p, int size) {
+  for (int i = 0; i < size;) {
+    const uint8_t c = p[i];
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || (extra == 1 && c < 0xC2) || i + extra > size - 1) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 Result extract(const std::string &path, int streamIndex, const std::string &out, std::string &why) {
   rpav::InputPtr in;
   int ret = rpav::openLocalInput(path.c_str(), in);
@@ -88,19 +101,37 @@ Result extract(const std::string &path, int streamIndex, const std::string &out,
     why = "not a text subtitle codec";
     return Result::Unreadable;
   }
+  // The decoder drops every cue whose text is not UTF-8, so the packets are
+  // read first; text that is not UTF-8 is taken as Windows-1252.
+  std::vector<rpav::PacketPtr> packets;
+  bool utf8 = true;
+  {
+    rpav::PacketPtr pkt(av_packet_alloc());
+    while (pkt && av_read_frame(fmt, pkt.get()) >= 0) {
+      if (pkt->stream_index == index) {
+        if (utf8 && !isUtf8(pkt->data, pkt->size)) utf8 = false;
+        packets.emplace_back(av_packet_alloc());
+        if (!packets.back() || av_packet_ref(packets.back().get(), pkt.get()) < 0) return Result::Unreadable;
+      }
+      av_packet_unref(pkt.get());
+    }
+  }
   rpav::CodecPtr dec(avcodec_alloc_context3(codec));
   if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) return Result::Unreadable;
   dec->pkt_timebase = st->time_base;
-  if (avcodec_open2(dec.get(), codec, nullptr) < 0 || !dec->subtitle_header) {
+  AVDictionary *options = nullptr;
+  if (!utf8) av_dict_set(&options, "sub_charenc", "WINDOWS-1252", 0);
+  const int opened = avcodec_open2(dec.get(), codec, &options);
+  av_dict_free(&options);
+  if (opened < 0 || !dec->subtitle_header) {
     why = "cannot decode the subtitles";
     return Result::Unreadable;
   }
   const int64_t startMs = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / 1000 : 0;
   std::string text(reinterpret_cast<const char *>(dec->subtitle_header), size_t(dec->subtitle_header_size));
   if (!text.empty() && text.back() != '\n') text += "\n";
-  rpav::PacketPtr pkt(av_packet_alloc());
-  while (av_read_frame(fmt, pkt.get()) >= 0) {
-    if (pkt->stream_index == index) {
+  for (const rpav::PacketPtr &pkt : packets) {
+    {
       AVSubtitle sub;
       int got = 0;
       if (avcodec_decode_subtitle2(dec.get(), &sub, &got, pkt.get()) >= 0 && got) {
@@ -114,7 +145,6 @@ Result extract(const std::string &path, int streamIndex, const std::string &out,
         avsubtitle_free(&sub);
       }
     }
-    av_packet_unref(pkt.get());
   }
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << text;

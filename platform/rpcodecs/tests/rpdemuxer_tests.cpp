@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/frame.h>
 }
 
@@ -13,6 +15,8 @@ extern "C" {
 
 #include <QColor>
 #include <QImage>
+
+#include <cstring>
 
 namespace {
 
@@ -251,4 +255,107 @@ TEST(RPDemuxerSource, IdleSourcesKeepWhatTheyLearntAndReopenOnDemand) {
   EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
   s = nullptr;
   EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+}
+
+namespace {
+
+// A copy of an MP4 whose video stream carries the given display matrix.
+std::filesystem::path withDisplayMatrix(const std::filesystem::path &in, const std::filesystem::path &out,
+                                        const int32_t matrix[9]) {
+  AVFormatContext *src = nullptr;
+  EXPECT_EQ(avformat_open_input(&src, in.c_str(), nullptr, nullptr), 0);
+  EXPECT_GE(avformat_find_stream_info(src, nullptr), 0);
+  AVFormatContext *dst = nullptr;
+  EXPECT_GE(avformat_alloc_output_context2(&dst, nullptr, "mp4", out.c_str()), 0);
+  AVStream *st = avformat_new_stream(dst, nullptr);
+  avcodec_parameters_copy(st->codecpar, src->streams[0]->codecpar);
+  st->codecpar->codec_tag = 0;
+  st->time_base = src->streams[0]->time_base;
+  uint8_t *side = av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
+  std::memcpy(side, matrix, 9 * sizeof(int32_t));
+  EXPECT_GE(avio_open(&dst->pb, out.c_str(), AVIO_FLAG_WRITE), 0);
+  EXPECT_GE(avformat_write_header(dst, nullptr), 0);
+  AVPacket *pkt = av_packet_alloc();
+  while (av_read_frame(src, pkt) >= 0) {
+    av_packet_rescale_ts(pkt, src->streams[0]->time_base, st->time_base);
+    pkt->stream_index = 0;
+    av_interleaved_write_frame(dst, pkt);
+  }
+  av_packet_free(&pkt);
+  av_write_trailer(dst);
+  avio_closep(&dst->pb);
+  avformat_free_context(dst);
+  avformat_close_input(&src);
+  return out;
+}
+
+}  // namespace
+
+// A coded 64x32 picture with a red bar on its left edge and a green one along
+// its top, under each display matrix, comes out as players show it.
+TEST(RPDemuxerSource, TurnsPicturesUprightByTheirDisplayMatrix) {
+  const std::filesystem::path dir = fixtures::scratch("matrix");
+  const std::string coded = (dir / "coded.mp4").string();
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "color=blue:s=64x32:r=25:d=0.2,drawbox=x=0:y=0:w=8:h=32:c=red:t=fill,"
+                         "drawbox=x=16:y=0:w=48:h=6:c=lime:t=fill",
+                         "-pix_fmt", "yuv420p", "-c:v", "libx264", "-qp", "0", coded})
+                .exitCode,
+            0);
+  enum Edge { Left, Right, Top, Bottom };
+  struct Case {
+    const char *name;
+    double rotation;  // counter-clockwise, as stored
+    bool hflip, vflip;
+    int width, height;
+    Edge red, green;
+  };
+  // Where players put the edges (checked against the ffmpeg command line).
+  const Case cases[] = {
+      {"none", 0, false, false, 64, 32, Left, Top},
+      {"rotation 90", 90, false, false, 32, 64, Top, Right},
+      {"rotation -90", -90, false, false, 32, 64, Bottom, Left},
+      {"rotation 180", 180, false, false, 64, 32, Right, Bottom},
+      {"mirrored", 0, true, false, 64, 32, Right, Top},
+      {"upside down", 0, false, true, 64, 32, Left, Bottom},
+      {"rotation 90 mirrored", 90, true, false, 32, 64, Top, Left},
+      {"rotation -90 mirrored", -90, true, false, 32, 64, Bottom, Right},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t m[9];
+    av_display_rotation_set(m, c.rotation);
+    av_display_matrix_flip(m, c.hflip, c.vflip);
+    auto s = openSource(withDisplayMatrix(coded, dir / ("m" + std::to_string(n++) + ".mp4"), m));
+    const RPVideoDescription *v = s->sourceVideoDescription();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->getWidth(), c.width);
+    EXPECT_EQ(v->getHeight(), c.height);
+    RPPtr<RPVideoFrame> f = s->sourceNextVideoFrame();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->getVideoDes()->getWidth(), c.width);
+    EXPECT_EQ(f->getVideoDes()->getHeight(), c.height);
+    // Luma at the middle of each edge, two pixels in; red is 81, lime 144, blue 41.
+    auto edge = [&](Edge e) {
+      const int w = c.width, h = c.height;
+      switch (e) {
+        case Left:
+          return fixtures::lumaAt(*f, 2, h / 2 + 4);
+        case Right:
+          return fixtures::lumaAt(*f, w - 3, h / 2 + 4);
+        case Top:
+          return fixtures::lumaAt(*f, w / 2 + 4, 2);
+        default:
+          return fixtures::lumaAt(*f, w / 2 + 4, h - 3);
+      }
+    };
+    EXPECT_NEAR(edge(c.red), 81, 6);
+    EXPECT_NEAR(edge(c.green), 144, 8);
+    for (Edge e : {Left, Right, Top, Bottom}) {
+      if (e != c.red && e != c.green) {
+        EXPECT_NEAR(edge(e), 41, 6) << "edge " << e;
+      }
+    }
+  }
 }

@@ -29,6 +29,8 @@ extern "C" {
 
 #include <QImage>
 
+#include <sys/stat.h>
+
 using fixtures::probe;
 using fixtures::value;
 
@@ -127,6 +129,47 @@ TEST(RPFilterGraphProbe, OddNamesWorkAndMissingFilesLeaveFramesUnchanged) {
     EXPECT_EQ(value(lines, "y(120,120)"), "81") << missing;
     EXPECT_EQ(value(lines, "size"), "720x480");
   }
+}
+
+TEST(RPFilterGraphProbe, MarksAndSubtitlesFromHostileFiles) {
+  const std::filesystem::path dir = dwtest::makeTempDir("hostile-graph");
+  const std::filesystem::path png = dir / "white.png", fifo = dir / "fifo.png";
+  QImage white(40, 40, QImage::Format_ARGB32);
+  white.fill(Qt::white);
+  ASSERT_TRUE(white.save(QString::fromStdString(png.string()), "PNG"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string overlay, configured, luma;  // luma at (360,240): white mark or the blue quadrant
+  } marks[] = {
+      {"0,0,2147483647,2147483647,1," + png.string(), "1", "white"},
+      {"-2147483647,-2147483647,2147483647,2147483647,1," + png.string(), "1", "41"},
+      {"2147483647,2147483647,50,50,1," + png.string(), "1", "41"},
+      {"0,0,720,480,1," + fifo.string(), "0", "41"},
+      {"0,0,720,480,1,/dev/zero", "0", "41"},
+  };
+  for (const auto &m : marks) {
+    auto lines = probe({"--in", q(), "--overlay", m.overlay, "--frame", "0", "--at", "360,240"});
+    EXPECT_EQ(value(lines, "configured"), m.configured) << m.overlay;
+    if (m.luma == "white")
+      EXPECT_GT(std::stoi(value(lines, "y(360,240)")), 200) << m.overlay;
+    else
+      EXPECT_EQ(value(lines, "y(360,240)"), m.luma) << m.overlay;
+  }
+
+  // Latin-1 cues ("Café", "Über") are shown, not dropped.
+  RPPtr<RPVideoFrame> in = firstFrame(fixtures::quadrant());
+  ASSERT_TRUE(in);
+  const std::filesystem::path srt = dir / "latin1.srt";
+  dwtest::writeFile(srt,
+                    "1\n00:00:00,000 --> 00:00:05,000\nCAF\xC9 \xDC"
+                    "BER CAF\xC9 \xDC"
+                    "BER\n");
+  auto latin1 = rpMake<RPSubtitleParameter>(srt.string().c_str(), 0);
+  RPPtr<RPVideoFrame> drawn = through(in.get(), {latin1.get()});
+  ASSERT_TRUE(drawn);
+  EXPECT_GT(fixtures::differingLuma(*in, *drawn), 500);
+  EXPECT_EQ(RPSubtitleParameter::canRender(fifo.string().c_str(), 0),
+            RPSubtitleParameter::Renderable::Unreadable);
 }
 
 TEST(RPFilterGraph, EmbeddedTextSubtitlesAreDrawn) {
@@ -320,6 +363,21 @@ TEST(RPFilterGraph, PadsAndTurnsByAnyAngle) {
   RPPtr<RPVideoFrame> clockwise = through(in.get(), {back.get()});
   ASSERT_TRUE(clockwise);
   EXPECT_EQ(fixtures::lumaAt(*clockwise, 470, 10), 81);
+
+  // No turn: at the picture's size nothing changes, at another size the
+  // picture is centred on it.
+  auto none = rpMake<RPRotateFilterParameter>(0, 720, 480);
+  RPPtr<RPVideoFrame> same = through(in.get(), {none.get()});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(fixtures::differingLuma(*in, *same), 0);
+  auto larger = rpMake<RPRotateFilterParameter>(0, 800, 600);
+  RPPtr<RPVideoFrame> centred = through(in.get(), {larger.get()});
+  ASSERT_TRUE(centred);
+  EXPECT_EQ(centred->avFrame()->width, 800);
+  EXPECT_EQ(centred->avFrame()->height, 600);
+  EXPECT_EQ(fixtures::lumaAt(*centred, 2, 2), 16);
+  EXPECT_NEAR(fixtures::lumaAt(*centred, 50, 70), 81, 3);
+  EXPECT_NEAR(fixtures::lumaAt(*centred, 700, 500), 41, 3);
 }
 
 TEST(RPFilterGraph, NeutralEffectsAreIdentitiesAndEffectsChangePixels) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 // Base of every reference-counted model object. A new object holds one
@@ -35,9 +36,11 @@ class RPPtr {
   }
   RPPtr(const RPPtr &other) : RPPtr(other.ptr_) {}
   RPPtr(RPPtr &&other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-  template <typename U>
+  // Only where the pointers themselves convert: a base never turns silently
+  // into a derived class.
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U *, T *>>>
   RPPtr(const RPPtr<U> &other) : RPPtr(static_cast<T *>(other.get())) {}
-  template <typename U>
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U *, T *>>>
   RPPtr(RPPtr<U> &&other) noexcept : ptr_(other.leak()) {}
   ~RPPtr() { reset(); }
 

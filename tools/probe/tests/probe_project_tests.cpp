@@ -79,7 +79,7 @@ TEST(ProbeProject, NewDumpSetAndReopen) {
   const struct {
     const char *key, *value, *shown;
   } cases[] = {{"tvStandard", "0x100000001", "tvStandard: 1\n"},
-               {"tvStandard", "-1", "tvStandard: -1\n"},
+               {"burnTo", "-1", "burnTo: -1\n"},
                {"DVDName", "Summer 2026", "DVDName: Summer 2026\n"},
                {"bitRateLevel", "9", "bitRate=6.8 "}};
   for (const auto &c : cases) {
@@ -88,6 +88,11 @@ TEST(ProbeProject, NewDumpSetAndReopen) {
   }
   EXPECT_EQ(probe({"project", "set", project, "burnTo", "x"}).exitCode, 1);
   EXPECT_EQ(probe({"project", "set", project, "colour", "1"}).exitCode, 1);
+  // A TV standard no disc has is written, but the file then no longer opens.
+  ASSERT_EQ(probe({"project", "set", project, "tvStandard", "-1"}).exitCode, 0);
+  const auto outOfRange = probe({"project", "dump", project});
+  EXPECT_EQ(outOfRange.exitCode, 1);
+  EXPECT_NE(outOfRange.err.find("TV standard -1"), std::string::npos) << outOfRange.err;
   dwtest::writeFile(dir / "bad.oztproject", "bplist00 not really");
   const auto bad = probe({"project", "dump", (dir / "bad.oztproject").string()});
   EXPECT_EQ(bad.exitCode, 1);

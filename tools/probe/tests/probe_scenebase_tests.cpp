@@ -65,6 +65,9 @@ TEST(ProbeTemplateDump, PrintsAStoredPage) {
 #include <QProcess>
 
 #include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -208,6 +211,75 @@ TEST(ProbePackage, RefusesUnsafeArchivesAndInstallsOddPathsTwice) {
   }
   const auto listed = probe({"package", "list"});
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3) << listed.out;
+}
+
+namespace {
+// Sets the sizes an archive claims for an entry, in its local header and in
+// the central directory, leaving its data as it is.
+void claimSizes(const fs::path &archive, const std::string &entry, uint32_t size) {
+  std::string bytes = dwtest::readFile(archive);
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+  };
+  for (size_t at = 0; (at = bytes.find(entry, at)) != std::string::npos; at += entry.size()) {
+    if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) put(at - 30 + 22, size);
+    if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) put(at - 46 + 24, size);
+  }
+  dwtest::writeFile(archive, bytes);
+}
+}  // namespace
+
+TEST(ProbePackage, BombsLyingListingsAndOddNamesInstallNothing) {
+  ZTMenuTemplatePackage *package = buildPackage("Bombs");
+  const fs::path work = dwtest::makeTempDir("bombs");
+  const fs::path src = work / "src";
+  fs::create_directories(src);
+  for (const auto &f : ZTMenuTemplatePackage::packageFileNames())
+    fs::copy_file(fs::path(package->folderPath()) / f, src / f);
+  const auto zipOf = [&](const std::string &name, const QStringList &files) {
+    QStringList args{"-q", "../" + QString::fromStdString(name)};
+    args += files;
+    EXPECT_EQ(runIn(src, "/usr/bin/zip", args), 0) << name;
+    return work / name;
+  };
+  dwtest::writeFile(src / "bgRes.data", std::string(3 << 20, '\0'));  // 3 MiB of zeros packs to a few KB
+  const fs::path lying = zipOf("lying.zip", {"configure.cfg", "bgRes.data"});
+  claimSizes(lying, "bgRes.data", 100);
+  const fs::path huge = zipOf("huge.zip", {"configure.cfg", "bgRes.data"});
+  claimSizes(huge, "bgRes.data", 768u << 20);
+  const fs::path ratio = zipOf("ratio.zip", {"configure.cfg", "bgRes.data"});
+  claimSizes(ratio, "bgRes.data", 20u << 20);
+  dwtest::writeFile(src / "extra.bin", "x");
+  zipOf("extra.zip", {"configure.cfg", "extra.bin"});
+  fs::copy_file(work / "extra.zip", work / ".zip");
+  ASSERT_EQ(::mkfifo((work / "fifo.zip").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", work / "zero.zip");
+  const fs::path packages = ZTMenuTemplateBaseFunction::shareObject()->packagesDefaultFolder();
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto &e : fs::directory_iterator(packages)) names.insert(e.path().filename().string());
+    return names;
+  };
+  const auto before = listing();
+  for (const char *bad :
+       {"lying.zip", "huge.zip", "ratio.zip", "extra.zip", ".zip", "fifo.zip", "zero.zip"}) {
+    const auto r = dwtest::run({"timeout", "60", DW_PROBE_PATH, "package", "install", (work / bad).string()});
+    EXPECT_EQ(r.exitCode, 1) << bad << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << bad << ": " << r.err;
+  }
+  EXPECT_EQ(listing(), before);
+
+  // The archive's own name is never a pattern: "br[1].zip" installs itself, not br1.zip.
+  fs::copy_file(package->folderPath() + std::string("/bgRes.data"), src / "bgRes.data",
+                fs::copy_options::overwrite_existing);
+  fs::remove(src / "extra.bin");
+  QStringList files;
+  for (const auto &f : ZTMenuTemplatePackage::packageFileNames()) files << QString::fromStdString(f);
+  fs::rename(zipOf("plain.zip", files), work / "br[1].zip");
+  dwtest::writeFile(work / "br1.zip", "not an archive");
+  const auto r = probe({"package", "install", (work / "br[1].zip").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("/br[1]"), std::string::npos) << r.out;
 }
 
 TEST(ProbePackage, ReplaceKeepsTheOldPackageUntilTheNewOneIsGood) {

@@ -1,0 +1,4 @@
+#pragma once
+
+// The main segments are declared with the segmented control they derive from.
+#include "ZTSegmentedCell.h"

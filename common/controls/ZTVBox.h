@@ -1,0 +1,4 @@
+#pragma once
+
+// The vertical box is declared with the plain box.
+#include "ZTBox.h"

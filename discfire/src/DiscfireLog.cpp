@@ -1,0 +1,3 @@
+#include "DiscfireLog.h"
+
+Q_LOGGING_CATEGORY(lcDiscfire, "discfire", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "ZTCoreLog.h"
+
+Q_LOGGING_CATEGORY(lcCore, "discwright.core", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "ScenebaseLog.h"
+
+Q_LOGGING_CATEGORY(lcScenebase, "scenebase", QtInfoMsg)

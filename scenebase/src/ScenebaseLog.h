@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The menu template library's diagnostics: shown in release builds at info level and above, on
+// stderr (which the application sends to convertLog.txt).
+Q_DECLARE_LOGGING_CATEGORY(lcScenebase)

@@ -1,0 +1,53 @@
+#include "ZTMUIImageOpenPanel.h"
+
+#include "RPFileCheck.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+
+namespace scenedesk {
+
+QString ZTMUIImageOpenPanel::imageNameFilter() {
+  QStringList patterns;
+  for (const QByteArray &format : QImageReader::supportedImageFormats())
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+  return QStringLiteral("Images (%1)").arg(patterns.join(u' '));
+}
+
+QFileDialog *ZTMUIImageOpenPanel::beginSheet(QWidget *widget, Completion completion) {
+  auto *dialog = new QFileDialog(widget ? widget->window() : nullptr);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setNameFilter(imageNameFilter());
+  dialog->setWindowModality(Qt::WindowModal);
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result == QDialog::Accepted && completion) completion(files);
+  });
+  dialog->open();
+  return dialog;
+}
+
+QImage ZTMUIImageOpenPanel::imageWithFile(const QString &path) {
+  if (!RPIsRegularFile(path)) return QImage();  // a FIFO would block the window in open
+  QImageReader reader(path);                    // keeps Qt's allocation limit
+  reader.setAutoTransform(true);
+  return reader.read();
+}
+
+void ZTMUIImageOpenPanel::showUnreadableNotice(QWidget *widget, const QString &path) {
+  auto *box = new QMessageBox(
+      QMessageBox::Warning, QStringLiteral("Warning"),
+      QStringLiteral("“%1” is not a picture that can be read.").arg(QFileInfo(path).fileName()),
+      QMessageBox::Ok, widget ? widget->window() : nullptr);
+  box->setObjectName(QStringLiteral("unreadablePictureNotice"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
+}
+
+}  // namespace scenedesk

@@ -1,0 +1,879 @@
+#include "ZTMUITemplateEditorView.h"
+
+#include "ZTInternationalizationMgr.h"
+#include "ZTMUIUndoManager.h"
+#include "ZTMenuTemplateBaseFunction.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+// Outside any namespace, as the resource initialiser must be; the call also
+// keeps the pictures' object file in static links of the library.
+static void initScenedeskImages() {
+  Q_INIT_RESOURCE(scenedesk_images);
+}
+
+using namespace scenebase;
+
+namespace scenedesk {
+
+namespace {
+
+JXRect jx(const QRectF &r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QRectF qrect(const JXRect &r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+bool finiteRect(const QRectF &r) {
+  return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+         std::isfinite(r.height());
+}
+
+// Strict overlap: rectangles that only touch do not intersect.
+bool framesIntersect(const QRectF &a, const QRectF &b) {
+  return a.width() > 0 && a.height() > 0 && b.width() > 0 && b.height() > 0 && a.x() < b.x() + b.width() &&
+         b.x() < a.x() + a.width() && a.y() < b.y() + b.height() && b.y() < a.y() + a.height();
+}
+
+bool isButton(const ZTMenuElement *element) {
+  return element && element->type() == ZTMenuElementTypeButton;
+}
+
+QColor deviceColor(const ZTMenuRGBA &c) {
+  return QColor::fromRgbF(std::clamp(c.red, 0.f, 1.f), std::clamp(c.green, 0.f, 1.f),
+                          std::clamp(c.blue, 0.f, 1.f), std::clamp(c.alpha, 0.f, 1.f));
+}
+
+// A cursor from one of the library's pictures, its hot spot at the centre; the
+// system's diagonal cursor stands in should the picture be missing.
+QCursor centredCursor(const char *name, Qt::CursorShape fallback) {
+  static std::once_flag once;
+  std::call_once(once, initScenedeskImages);
+  const QPixmap pixmap(QStringLiteral(":/scenedesk/images/%1.png").arg(QLatin1String(name)));
+  if (pixmap.isNull()) return QCursor(fallback);
+  return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
+}
+
+}  // namespace
+
+ZTMUIIndexSet ZTMUIMakeIndexSet(std::set<int> positions) {
+  return std::make_shared<const std::set<int>>(std::move(positions));
+}
+
+ZTMUITemplateEditorView::ZTMUITemplateEditorView(QWidget *parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  relabel();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMUITemplateEditorView::relabel);
+}
+
+void ZTMUITemplateEditorView::relabel() {
+  setAccessibleName(
+      ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Canvas")));
+}
+
+ZTMUITemplateEditorView::~ZTMUITemplateEditorView() = default;
+
+ZTMUITemplateEditorViewDelegate *ZTMUITemplateEditorView::delegate() const {
+  if (delegateIsObject_ && !delegateGuard_) return nullptr;
+  return delegate_;
+}
+
+void ZTMUITemplateEditorView::setDelegate(ZTMUITemplateEditorViewDelegate *delegate) {
+  delegate_ = delegate;
+  delegateGuard_ = dynamic_cast<QObject *>(delegate);
+  delegateIsObject_ = delegateGuard_ != nullptr;
+}
+
+// ---- Template and refresh ----
+
+void ZTMUITemplateEditorView::setEditTemplate(ZTMenuTemplate *page) {
+  if (page == editTemplate_) return;
+  editTemplate_ = page;
+  updateView();
+}
+
+void ZTMUITemplateEditorView::updateView() {
+  setSelectIndexSet(nullptr);
+  resetItemControl();
+  updateBackground();
+  emit editTemplateValueChanged();
+  update();
+}
+
+void ZTMUITemplateEditorView::updateBackground() {
+  backgroundImage_ = QImage();
+  if (editTemplate_ && !editTemplate_->useColorBg()) {
+    if (const std::optional<ZTBytes> bytes = editTemplate_->backgroundImageData())
+      backgroundImage_ = scenebase::imageWithBytes(*bytes);
+  }
+  update();
+}
+
+void ZTMUITemplateEditorView::updateAspect() {
+  updateBackground();
+  for (const auto &item : itemCtrList_) item->setNeedDisplay();
+  update();
+}
+
+void ZTMUITemplateEditorView::changeBackgroundWithID(const char *backgroundID) {
+  if (!editTemplate_) return;
+  const char *current = editTemplate_->backgroundID();
+  if (backgroundID && current && std::strcmp(backgroundID, current) == 0) return;
+  std::optional<std::string> old;
+  if (current) old = current;
+  ZTMUIUndoManager::shareObject()->registerUndo(
+      this, [this, old] { changeBackgroundWithID(old ? old->c_str() : nullptr); });
+  editTemplate_->setBackgroundID(backgroundID);
+  updateBackground();
+}
+
+bool ZTMUITemplateEditorView::showPreviousButton() const {
+  return editTemplate_ && editTemplate_->prevBtnShow();
+}
+
+void ZTMUITemplateEditorView::setShowPreviousButton(bool show) {
+  if (!editTemplate_) return;
+  editTemplate_->setPrevBtnShow(show);
+  emit editTemplateValueChanged();
+}
+
+bool ZTMUITemplateEditorView::showPlayButton() const {
+  return editTemplate_ && editTemplate_->playBtnShow();
+}
+
+void ZTMUITemplateEditorView::setShowPlayButton(bool show) {
+  if (!editTemplate_) return;
+  editTemplate_->setPlayBtnShow(show);
+  emit editTemplateValueChanged();
+}
+
+bool ZTMUITemplateEditorView::showNextButton() const {
+  return editTemplate_ && editTemplate_->nextBtnShow();
+}
+
+void ZTMUITemplateEditorView::setShowNextButton(bool show) {
+  if (!editTemplate_) return;
+  editTemplate_->setNextBtnShow(show);
+  emit editTemplateValueChanged();
+}
+
+// ---- Geometry ----
+
+QSizeF ZTMUITemplateEditorView::templateSize() const {
+  if (!editTemplate_) return {0, 0};
+  const ZTMenuSize size = editTemplate_->templateSize();
+  return {double(size.width), double(size.height)};
+}
+
+QRectF ZTMUITemplateEditorView::validRect() const {
+  const QSizeF t = templateSize();
+  if (!(t.width() > 0) || !(t.height() > 0)) return {};
+  const double bw = width(), bh = height();
+  // Each ratio rounded to single precision, as the stored geometry is.
+  const double s = std::min(double(float(bw / t.width())), double(float(bh / t.height())));
+  const double w = t.width() * s, h = t.height() * s;
+  return {(bw - w) / 2, (bh - h) / 2, w, h};
+}
+
+QSizeF ZTMUITemplateEditorView::viewAndTemplateSizeRate() const {
+  const QSizeF t = templateSize();
+  if (!(t.width() > 0) || !(t.height() > 0)) return {1, 1};
+  const QRectF v = validRect();
+  return {v.width() / t.width(), v.height() / t.height()};
+}
+
+QRectF ZTMUITemplateEditorView::dragConstraintRect() const {
+  const QSizeF t = templateSize();
+  return {kDragInset, kDragInset, t.width() - 2 * kDragInset, t.height() - 2 * kDragInset};
+}
+
+QPointF ZTMUITemplateEditorView::convertPointFromTemplate(const QPointF &point) const {
+  const QSizeF rate = viewAndTemplateSizeRate();
+  const QPointF origin = editTemplate_ ? validRect().topLeft() : QPointF();
+  return {point.x() * rate.width() + origin.x(), point.y() * rate.height() + origin.y()};
+}
+
+QSizeF ZTMUITemplateEditorView::convertSizeFromTemplate(const QSizeF &size) const {
+  const QSizeF rate = viewAndTemplateSizeRate();
+  return {size.width() * rate.width(), size.height() * rate.height()};
+}
+
+QRectF ZTMUITemplateEditorView::convertRectFromTemplate(const QRectF &rect) const {
+  return {convertPointFromTemplate(rect.topLeft()), convertSizeFromTemplate(rect.size())};
+}
+
+QPointF ZTMUITemplateEditorView::convertPointToTemplate(const QPointF &point) const {
+  const QSizeF rate = viewAndTemplateSizeRate();
+  const QPointF origin = editTemplate_ ? validRect().topLeft() : QPointF();
+  return {(point.x() - origin.x()) / rate.width(), (point.y() - origin.y()) / rate.height()};
+}
+
+QSizeF ZTMUITemplateEditorView::convertSizeToTemplate(const QSizeF &size) const {
+  const QSizeF rate = viewAndTemplateSizeRate();
+  return {size.width() / rate.width(), size.height() / rate.height()};
+}
+
+QRectF ZTMUITemplateEditorView::convertRectToTemplate(const QRectF &rect) const {
+  return {convertPointToTemplate(rect.topLeft()), convertSizeToTemplate(rect.size())};
+}
+
+QPointF ZTMUITemplateEditorView::viewPointFromWidget(const QPointF &widgetPoint) const {
+  return {widgetPoint.x(), height() - widgetPoint.y()};
+}
+
+QRectF ZTMUITemplateEditorView::widgetRectFromView(const QRectF &r) const {
+  return {r.x(), height() - r.y() - r.height(), r.width(), r.height()};
+}
+
+bool ZTMUITemplateEditorView::canHitTest() const {
+  // A canvas without area has no scale to divide by.
+  const QSizeF rate = viewAndTemplateSizeRate();
+  return editTemplate_ && rate.width() > 0 && rate.height() > 0 && std::isfinite(rate.width()) &&
+         std::isfinite(rate.height());
+}
+
+// ---- Item list ----
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::objectInItemCtrListAtIndex(int index) const {
+  return index >= 0 && index < countOfItemCtrList() ? itemCtrList_[size_t(index)].get() : nullptr;
+}
+
+int ZTMUITemplateEditorView::indexOfObjectAtItemCtrList(const ZTMUIEditViewItemControl *item) const {
+  for (size_t i = 0; i < itemCtrList_.size(); ++i)
+    if (itemCtrList_[i].get() == item) return int(i);
+  return -1;
+}
+
+void ZTMUITemplateEditorView::insertObject(const ZTMUIEditViewItemPtr &item, int index) {
+  if (!item || indexOfObjectAtItemCtrList(item.get()) >= 0) return;
+  index = std::clamp(index, 0, countOfItemCtrList());
+  itemCtrList_.insert(itemCtrList_.begin() + index, item);
+  zOrder_.push_back(item.get());
+  update();
+}
+
+void ZTMUITemplateEditorView::removeItemCtrListObject(ZTMUIEditViewItemControl *item) {
+  removeObjectFromItemCtrListAtIndex(indexOfObjectAtItemCtrList(item));
+}
+
+void ZTMUITemplateEditorView::removeObjectFromItemCtrListAtIndex(int index) {
+  if (index < 0 || index >= countOfItemCtrList()) return;
+  ZTMUIEditViewItemControl *item = itemCtrList_[size_t(index)].get();
+  zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), item), zOrder_.end());
+  itemCtrList_.erase(itemCtrList_.begin() + index);
+  update();
+}
+
+void ZTMUITemplateEditorView::removeItemCtrListAtIndexes(const std::set<int> &indexes) {
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) removeObjectFromItemCtrListAtIndex(*it);
+}
+
+void ZTMUITemplateEditorView::removeAllOfItemCtrList() {
+  zOrder_.clear();
+  itemCtrList_.clear();
+  update();
+}
+
+std::vector<ZTMUIEditViewItemControl *> ZTMUITemplateEditorView::drawingOrder() const {
+  return zOrder_;
+}
+
+ZTMUIEditViewItemPtr ZTMUITemplateEditorView::createEditItem() {
+  ZTMUIEditViewItemPtr item = ZTMUIEditViewItemControl::create();
+  item->setDelegate(this);
+  connect(item.get(), &ZTMUIEditViewItemControl::needsDisplay, this, qOverload<>(&QWidget::update));
+  return item;
+}
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::itemForElement(const ZTMenuElement *element) const {
+  return objectInItemCtrListAtIndex(itemIndexForElement(element));
+}
+
+int ZTMUITemplateEditorView::itemIndexForElement(const ZTMenuElement *element) const {
+  if (!element) return -1;
+  for (size_t i = 0; i < itemCtrList_.size(); ++i)
+    if (itemCtrList_[i]->element() == element) return int(i);
+  return -1;
+}
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::editItemWithMenuButtonType(int buttonType) const {
+  for (const auto &item : itemCtrList_) {
+    const ZTMenuElement *e = item->element();
+    if (isButton(e) && static_cast<const ZTMenuButton *>(e)->buttonType() == buttonType) return item.get();
+  }
+  return nullptr;
+}
+
+void ZTMUITemplateEditorView::addItemForElement(ZTMenuElement *element) {
+  ZTMUIEditViewItemPtr item = createEditItem();
+  item->setElement(element);
+  insertObject(item, countOfItemCtrList());
+}
+
+void ZTMUITemplateEditorView::resetItemControl() {
+  removeAllOfItemCtrList();
+  ZTMenuTemplate *page = editTemplate_;
+  if (!page) return;
+  for (int i = 0; i < page->countOfArtclipsList(); ++i) addItemForElement(page->artclipAtIndex(i));
+  for (int i = 0; i < page->countOfButtonList(); ++i) addItemForElement(page->buttonAtIndex(i));
+  for (int i = 0; i < page->countOfTextList(); ++i) addItemForElement(page->textAtIndex(i));
+  if (page->prevButton() && page->prevBtnShow()) addItemForElement(page->prevButton());
+  if (page->playButton() && page->playBtnShow()) addItemForElement(page->playButton());
+  if (page->nextButton() && page->nextBtnShow()) addItemForElement(page->nextButton());
+}
+
+// ---- Hit tests ----
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::itemControlAtPoint(const QPointF &viewPoint) const {
+  if (!canHitTest()) return nullptr;
+  const QPointF t = convertPointToTemplate(viewPoint);
+  if (t.x() < 0 || t.y() < 0) return nullptr;
+  for (auto it = itemCtrList_.rbegin(); it != itemCtrList_.rend(); ++it) {
+    const QRectF frame = (*it)->objectFrame();
+    if (finiteRect(frame) && JXRectContainsPoint(jx(frame), {t.x(), t.y()})) return it->get();
+  }
+  return nullptr;
+}
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::selectItemControlAtPoint(const QPointF &viewPoint) const {
+  if (!canHitTest()) return nullptr;
+  const QPointF t = convertPointToTemplate(viewPoint);
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF frame = item->objectFrame();
+    if (finiteRect(frame) && JXRectContainsPoint(jx(frame), {t.x(), t.y()})) return item;
+  }
+  return nullptr;
+}
+
+// ---- Model pictures ----
+
+QImage ZTMUITemplateEditorView::imageWithBytes(const char *bytes, long long length) {
+  if (!bytes || length <= 0) return {};
+  return scenebase::imageWithBytes(reinterpret_cast<const uint8_t *>(bytes), size_t(length));
+}
+
+QImage ZTMUITemplateEditorView::imageOfElement(ZTMenuElement *element, bool hideLabel) const {
+  if (!editTemplate_ || !element) return {};
+  const std::optional<ZTBytes> bytes = editTemplate_->imageDataWithElement(element, hideLabel);
+  if (!bytes || bytes->empty()) return {};
+  return scenebase::imageWithBytes(*bytes);
+}
+
+// ---- Selection ----
+
+void ZTMUITemplateEditorView::setSelectIndexSet(ZTMUIIndexSet set) {
+  if (set.get() != selectIndexSet_.get()) {
+    ZTMUIUndoManager::shareObject()->registerUndo(this,
+                                                  [this, old = selectIndexSet_] { setSelectIndexSet(old); });
+    selectIndexSet_ = std::move(set);
+    update();
+  }
+  emit selectIndexSetChanged();
+  emit selectItemArrayChanged();
+  const bool canAlign = canAlignSelection();
+  if (canAlign != lastCanAlign_) {
+    lastCanAlign_ = canAlign;
+    emit canAlignSelectionChanged(canAlign);
+  }
+}
+
+std::vector<ZTMUIEditViewItemControl *> ZTMUITemplateEditorView::selectItemArray() const {
+  std::vector<ZTMUIEditViewItemControl *> items;
+  if (!selectIndexSet_) return items;
+  // Positions an undo step brings back may lie past a shorter list.
+  for (int position : *selectIndexSet_)
+    if (ZTMUIEditViewItemControl *item = objectInItemCtrListAtIndex(position)) items.push_back(item);
+  return items;
+}
+
+void ZTMUITemplateEditorView::setSelect(int position) {
+  setSelectIndexSet(ZTMUIMakeIndexSet({position}));
+}
+
+void ZTMUITemplateEditorView::addSelect(int position) {
+  std::set<int> positions = selectIndexSet_ ? *selectIndexSet_ : std::set<int>();
+  positions.insert(position);
+  setSelectIndexSet(ZTMUIMakeIndexSet(std::move(positions)));
+}
+
+void ZTMUITemplateEditorView::clearSelect() {
+  setSelectIndexSet(nullptr);
+}
+
+void ZTMUITemplateEditorView::removeSelect(int position) {
+  if (!selectIndexSet_ || !selectIndexSet_->count(position)) return;
+  std::set<int> positions = *selectIndexSet_;
+  positions.erase(position);
+  setSelectIndexSet(ZTMUIMakeIndexSet(std::move(positions)));
+}
+
+void ZTMUITemplateEditorView::needSelectWithTypeChange(int type) {
+  if (!editTemplate_) return;
+  if (type == 0)
+    needSelectTitleButton();
+  else
+    needSelectMenuButton();
+}
+
+void ZTMUITemplateEditorView::needSelectTitleButton() {
+  if (!editTemplate_) return;
+  for (int i = 0; i < editTemplate_->countOfButtonList(); ++i) {
+    const int position = itemIndexForElement(editTemplate_->buttonAtIndex(i));
+    if (position >= 0 && selectIndexSet_ && selectIndexSet_->count(position)) {
+      setSelectIndexSet(selectIndexSet_);
+      return;
+    }
+  }
+  if (editTemplate_->countOfButtonList() > 0) {
+    const int first = itemIndexForElement(editTemplate_->buttonAtIndex(0));
+    if (first >= 0) setSelect(first);
+  }
+}
+
+void ZTMUITemplateEditorView::needSelectMenuButton() {
+  if (!editTemplate_) return;
+  std::set<int> positions;
+  for (ZTMenuButton *button :
+       {editTemplate_->prevButton(), editTemplate_->playButton(), editTemplate_->nextButton()}) {
+    const int position = itemIndexForElement(button);
+    if (position >= 0) positions.insert(position);
+  }
+  if (!positions.empty()) setSelectIndexSet(ZTMUIMakeIndexSet(std::move(positions)));
+}
+
+// ---- Mouse ----
+
+void ZTMUITemplateEditorView::beginPress(QMouseEvent *event, int clickCount) {
+  // A press whose release never came (the grab was lost) ends here.
+  if (pressActive_) endPress();
+  pressActive_ = true;
+  clickCount_ = clickCount;
+  pressChangedFrame_ = false;
+  isDrag_ = false;
+  pointDragPrev_ = viewPointFromWidget(event->position());
+  // One press is one undo step, however many events its drag takes.
+  ZTMUIUndoManager::shareObject()->beginUndoGrouping();
+  event->accept();
+}
+
+void ZTMUITemplateEditorView::endPress() {
+  pressActive_ = false;
+  ZTMUIUndoManager::shareObject()->endUndoGrouping();
+}
+
+void ZTMUITemplateEditorView::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  beginPress(event, 1);
+}
+
+void ZTMUITemplateEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+  // Qt sends press, release, double click, release: the second press of the
+  // pair arrives as this event, and its release counts two.
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  beginPress(event, 2);
+}
+
+void ZTMUITemplateEditorView::mouseMoveEvent(QMouseEvent *event) {
+  const QPointF p = viewPointFromWidget(event->position());
+  if (pressActive_ && (event->buttons() & Qt::LeftButton)) {
+    isDrag_ = true;
+    if (selectIndexSet_ && anchorType_ != JXAnchorNone)
+      dragSelectItemOperation(QSizeF(p.x() - pointDragPrev_.x(), p.y() - pointDragPrev_.y()));
+    pointDragPrev_ = p;
+    return;
+  }
+  // The handle under the pointer changes only while no button is down.
+  if (event->buttons() == Qt::NoButton) setAnchorType(anchorTypeAtPointFromSelect(p));
+}
+
+void ZTMUITemplateEditorView::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !pressActive_) return QWidget::mouseReleaseEvent(event);
+  mouseUp(viewPointFromWidget(event->position()), event->modifiers() & Qt::ControlModifier);
+  endPress();
+}
+
+void ZTMUITemplateEditorView::mouseUp(const QPointF &p, bool commandKey) {
+  // Only a press that changed frames is checked: its own open group is then
+  // what undo reverts, never an earlier step.
+  if (isDrag_ && anchorType_ != JXAnchorNone && pressChangedFrame_) checkFrameNeedUndo();
+  if (!isDrag_ || anchorType_ == JXAnchorNone) {
+    ZTMUIEditViewItemControl *hit = itemControlAtPoint(p);
+    if (!hit) {
+      if (!commandKey) clearSelect();
+    } else {
+      const ZTMUIEditViewItemPtr item = hit->shared_from_this();
+      const int i = indexOfObjectAtItemCtrList(hit);
+      bool startedEdit = false;
+      if (i >= 0) {
+        if (commandKey) {
+          addSelect(i);
+        } else if (item->hasTextStorage()) {
+          if (clickCount_ == 2) {
+            if (item->textFrameOfView().height() > 0) {
+              editItem(i);
+              startedEdit = true;
+            }
+          } else {
+            setSelect(i);
+          }
+        } else {
+          setSelect(i);
+        }
+      }
+      if (clickCount_ == 2)
+        if (ZTMUITemplateEditorViewDelegate *d = delegate()) d->doubleClickItem(item.get());
+      if (startedEdit) {
+        isDrag_ = false;
+        return;
+      }
+    }
+  }
+  isDrag_ = false;
+}
+
+void ZTMUITemplateEditorView::dragSelectItemOperation(const QSizeF &delta) {
+  if (anchorType_ >= JXAnchorLeftTop && anchorType_ <= JXAnchorRightBottom)
+    resizeSelectItemsWithSize(delta);
+  else if (anchorType_ == JXAnchorInside)
+    moveSelectItemsWithSize(delta);
+}
+
+void ZTMUITemplateEditorView::moveSelectItemsWithSize(const QSizeF &delta) {
+  if (!selectIndexSet_ || !canHitTest()) return;
+  const QSizeF d = convertSizeToTemplate(delta);
+  const JXRect constraint = jx(dragConstraintRect());
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF frame = item->objectFrame();
+    if (!finiteRect(frame)) continue;
+    item->setObjectFrame(qrect(JXRectAnchor::moveRect(jx(frame), {d.width(), d.height()}, constraint)));
+    pressChangedFrame_ = true;
+  }
+}
+
+void ZTMUITemplateEditorView::resizeSelectItemsWithSize(const QSizeF &delta) {
+  if (!selectIndexSet_ || !canHitTest()) return;
+  const QSizeF d = convertSizeToTemplate(delta);
+  const JXRect constraint = jx(dragConstraintRect());
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF frame = item->objectFrame();
+    if (!finiteRect(frame)) continue;
+    item->setObjectFrame(
+        qrect(JXRectAnchor::resizeRect(jx(frame), {d.width(), d.height()}, anchorType_, constraint)));
+    pressChangedFrame_ = true;
+  }
+}
+
+void ZTMUITemplateEditorView::checkFrameNeedUndo() {
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    if (!checkframeValid(item, item->objectFrame())) {
+      // The press's group is still open: undo closes it and reverts the whole drag.
+      ZTMUIUndoManager::shareObject()->undo();
+      return;
+    }
+  }
+}
+
+bool ZTMUITemplateEditorView::checkframeValid(ZTMUIEditViewItemControl *item, const QRectF &frame) const {
+  if (!item || !isButton(item->element())) return true;
+  for (const auto &other : itemCtrList_) {
+    if (other.get() == item || !isButton(other->element())) continue;
+    if (framesIntersect(frame, other->objectFrame())) return false;
+  }
+  return true;
+}
+
+int ZTMUITemplateEditorView::anchorTypeAtPointFromSelect(const QPointF &viewPoint) const {
+  if (!selectIndexSet_ || !canHitTest()) return JXAnchorNone;
+  const QPointF t = convertPointToTemplate(viewPoint);
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF frame = item->objectFrame();
+    if (!finiteRect(frame)) continue;
+    const int type = JXRectAnchor(jx(frame)).pointOnAnchor({t.x(), t.y()});
+    if (type != JXAnchorNone) return type;
+  }
+  return JXAnchorNone;
+}
+
+void ZTMUITemplateEditorView::setAnchorType(int type) {
+  const bool changed = type != anchorType_;
+  anchorType_ = type;
+  updateMouseCursor();
+  if (changed) emit anchorTypeChanged(type);
+}
+
+void ZTMUITemplateEditorView::updateMouseCursor() {
+  switch (anchorType_) {
+    case JXAnchorLeftTop:
+    case JXAnchorRightBottom:
+      setCursor(centredCursor("pic_resize_turn_slant_cursor", Qt::SizeFDiagCursor));
+      break;
+    case JXAnchorRightTop:
+    case JXAnchorLeftBottom:
+      setCursor(centredCursor("pic_resize_slant_cursor", Qt::SizeBDiagCursor));
+      break;
+    case JXAnchorMiddleTop:
+    case JXAnchorMiddleBottom:
+      setCursor(Qt::SizeVerCursor);
+      break;
+    case JXAnchorLeftCenter:
+    case JXAnchorRightCenter:
+      setCursor(Qt::SizeHorCursor);
+      break;
+    case JXAnchorInside:
+      setCursor(editItem() ? Qt::IBeamCursor : Qt::OpenHandCursor);
+      break;
+    default:
+      setCursor(Qt::ArrowCursor);
+      break;
+  }
+}
+
+void ZTMUITemplateEditorView::editItem(int position) {
+  if (!objectInItemCtrListAtIndex(position)) return;
+  setSelect(position);
+}
+
+// ---- Keys and alignment ----
+
+void ZTMUITemplateEditorView::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Backspace) {
+    deleteSelectItem();
+    event->accept();
+    return;
+  }
+  // Forward delete is left to the application's Edit menu.
+  if (event->key() == Qt::Key_Delete) {
+    event->ignore();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// Deleting elements comes with adding and restyling them; until then the key
+// and the Edit menu's delete reach an empty action.
+void ZTMUITemplateEditorView::deleteSelectItem() {}
+
+bool ZTMUITemplateEditorView::canAlignSelection() const {
+  return editTemplate_ && selectItemArray().size() > 1;
+}
+
+float ZTMUITemplateEditorView::XOrYForSelectItemWithAlignType(int alignType) const {
+  float value = -1;  // no value yet
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF f = item->objectFrame();
+    float candidate = 0;
+    bool better = false;
+    switch (alignType) {
+      case 0:
+        candidate = float(f.x());
+        better = value == -1 || candidate < value;
+        break;
+      case 1:
+        candidate = float(f.x() + f.width());
+        better = value == -1 || candidate > value;
+        break;
+      case 2:
+        candidate = float(f.y() + f.height());
+        better = value == -1 || candidate > value;
+        break;
+      case 3:
+        candidate = float(f.y());
+        better = value == -1 || candidate < value;
+        break;
+      default:
+        break;
+    }
+    if (better) value = candidate;
+  }
+  return value;
+}
+
+void ZTMUITemplateEditorView::alignSelection(int alignType) {
+  if (!canAlignSelection()) return;
+  const double v = XOrYForSelectItemWithAlignType(alignType);
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    QRectF f = item->objectFrame();
+    switch (alignType) {
+      case 0:
+        if (f.x() == v) continue;
+        f.moveLeft(v);
+        break;
+      case 1:
+        if (f.x() + f.width() == v) continue;
+        f.moveLeft(v - f.width());
+        break;
+      case 2:
+        if (f.y() + f.height() == v) continue;
+        f.moveTop(v - f.height());
+        break;
+      case 3:
+        if (f.y() == v) continue;
+        f.moveTop(v);
+        break;
+      default:
+        return;
+    }
+    item->setObjectFrame(f);
+  }
+}
+
+void ZTMUITemplateEditorView::leftEdges() {
+  alignSelection(0);
+}
+
+void ZTMUITemplateEditorView::rightEdges() {
+  alignSelection(1);
+}
+
+void ZTMUITemplateEditorView::topEdges() {
+  alignSelection(2);
+}
+
+void ZTMUITemplateEditorView::bottomEdges() {
+  alignSelection(3);
+}
+
+// ---- Item delegate ----
+
+QImage ZTMUITemplateEditorView::ZTMenuEditItemDelegateElementImage(ZTMenuElement *element) {
+  return imageOfElement(element);
+}
+
+QImage ZTMUITemplateEditorView::ZTMenuEditItemDelegateElementImage(ZTMenuElement *element, bool hideLable) {
+  return imageOfElement(element, hideLable);
+}
+
+QRectF ZTMUITemplateEditorView::ZTMenuEditItemDelegateElementFrame(ZTMenuElement *element) {
+  if (!editTemplate_ || !element) return {};
+  const ZTMenuRect r = editTemplate_->elementDisplayFrame(element);
+  return {double(r.x), double(r.y), double(r.width), double(r.height)};
+}
+
+void ZTMUITemplateEditorView::ZTMenuEditItemDelegateElementSetFrame(ZTMenuElement *element,
+                                                                    const QRectF &frame) {
+  if (!element) return;
+  const ZTMenuRect r{float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height())};
+  if (editTemplate_)
+    editTemplate_->setElementDisplayframe(element, r);
+  else
+    element->setFrame(r);
+}
+
+QRectF ZTMUITemplateEditorView::ZTMenuEditItemDelegateConvertRectToView(const QRectF &rect) {
+  return convertRectFromTemplate(rect);
+}
+
+QPointF ZTMUITemplateEditorView::ZTMenuEditItemDelegateConvertPointToView(const QPointF &point) {
+  return convertPointFromTemplate(point);
+}
+
+QSizeF ZTMUITemplateEditorView::ZTMenuEditItemDelegateConvertSizeToView(const QSizeF &size) {
+  return convertSizeFromTemplate(size);
+}
+
+void ZTMUITemplateEditorView::ZTMenuEditItemObjectFameChangeAction() {
+  update();
+}
+
+bool ZTMUITemplateEditorView::ZTMenuEditItemCheckFrameValid(ZTMUIEditViewItemControl *item) {
+  return checkframeValid(item, item ? item->objectFrame() : QRectF());
+}
+
+void ZTMUITemplateEditorView::ZTMenuEditItemChangeTitle(ZTMUIEditViewItemControl *item,
+                                                        const QString &title) {
+  if (!item || !isButton(item->element())) return;
+  auto *button = static_cast<ZTMenuButton *>(item->element());
+  if (button->buttonType() != ZTMenuButtonTypeTitle) return;
+  if (ZTMUITemplateEditorViewDelegate *d = delegate()) d->changeButtonTitle(button, title);
+}
+
+// ---- Drawing ----
+
+void ZTMUITemplateEditorView::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  for (const auto &item : itemCtrList_) item->setNeedDisplay();
+  update();
+}
+
+void ZTMUITemplateEditorView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  drawBackground(painter);
+  for (ZTMUIEditViewItemControl *item : zOrder_) item->drawLayer(painter, height());
+  drawSelectItems(painter);
+}
+
+void ZTMUITemplateEditorView::drawBackground(QPainter &painter) const {
+  painter.fillRect(rect(), QColor(62, 62, 62));
+  if (!editTemplate_) return;
+  const QRectF valid = widgetRectFromView(validRect());
+  if (editTemplate_->useColorBg()) {
+    painter.fillRect(valid, deviceColor(editTemplate_->bgColor()));
+    return;
+  }
+  if (backgroundImage_.isNull() || backgroundImage_.width() <= 0 || backgroundImage_.height() <= 0) return;
+  const ZTMenuStretchMode mode = editTemplate_->backgroundStretchMode();
+  if (mode == 0) {
+    painter.drawImage(valid, backgroundImage_);
+    return;
+  }
+  const double rw = valid.width() / backgroundImage_.width();
+  const double rh = valid.height() / backgroundImage_.height();
+  double s;
+  if (mode == 1) {
+    painter.fillRect(valid, deviceColor(editTemplate_->backgroundStretchPadColor()));
+    s = std::min(rw, rh);
+  } else {
+    s = std::max(rw, rh);  // fill: not clipped, so it may cover the margins
+  }
+  const QSizeF size(backgroundImage_.width() * s, backgroundImage_.height() * s);
+  const QPointF centre = valid.center();
+  painter.drawImage(
+      QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()),
+      backgroundImage_);
+}
+
+void ZTMUITemplateEditorView::drawSelectItems(QPainter &painter) const {
+  if (!selectIndexSet_) return;
+  for (ZTMUIEditViewItemControl *item : selectItemArray()) {
+    const QRectF frame = item->objectFrame();
+    if (!finiteRect(frame)) continue;
+    drawOneSelectWithRect(painter, convertRectFromTemplate(frame));
+  }
+}
+
+void ZTMUITemplateEditorView::drawOneSelectWithRect(QPainter &painter, const QRectF &viewRect) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Qt counts dash lengths in pen widths: 5 points on, 5 off at width 2.
+  QPen pen(QColor(0, 0, 255));
+  pen.setWidthF(2);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setDashPattern({2.5, 2.5});
+  pen.setDashOffset(0);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  QPainterPath path;
+  path.addRect(widgetRectFromView(viewRect));
+  painter.drawPath(path);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 255));
+  const JXRectAnchor anchor(jx(viewRect));
+  for (const JXRect &square : anchor.anchors()) painter.drawEllipse(widgetRectFromView(qrect(square)));
+  painter.restore();
+}
+
+}  // namespace scenedesk

@@ -1,0 +1,174 @@
+// The probe's editor widgets in real windows on an X server, worked with
+// xdotool as a user works them.
+#include "guisupport.h"
+#include "testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A running probe whose output is read line by line.
+class Probe {
+ public:
+  explicit Probe(const QStringList &args) {
+    process_.setProgram(QStringLiteral(DW_PROBE_PATH));
+    process_.setArguments(QStringList{QStringLiteral("widget")} + args);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start();
+  }
+  ~Probe() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(5000)) process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  // The first line, from the start, that matches; empty after the timeout.
+  QString waitFor(const QString &pattern, int timeoutMs = 15000) {
+    const QRegularExpression re(pattern);
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+      while (next_ < lines_.size()) {
+        const QString line = lines_[next_++];
+        if (re.match(line).hasMatch()) return line;
+      }
+      if (deadline.hasExpired()) return QString();
+      if (process_.state() == QProcess::NotRunning && !process_.bytesAvailable()) return QString();
+      process_.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+      while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+      if (process_.state() == QProcess::NotRunning)
+        for (const QByteArray &rest : process_.readAll().split('\n'))
+          if (!rest.isEmpty()) lines_ << QString::fromUtf8(rest).trimmed();
+    }
+  }
+  int finish() {
+    process_.waitForFinished(15000);
+    return process_.exitCode();
+  }
+  QStringList lines() const { return lines_; }
+
+ private:
+  QProcess process_;
+  QStringList lines_;
+  qsizetype next_ = 0;
+};
+
+// x, y, w and h of a "... x=1 y=2 w=3 h=4" line.
+QRect rectOf(const QString &line) {
+  const auto m = QRegularExpression(QStringLiteral("x=(-?\\d+) y=(-?\\d+) w=(\\d+) h=(\\d+)")).match(line);
+  if (!m.hasMatch()) return QRect();
+  return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+void xdotool(const std::vector<std::string> &args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto result = dwtest::run(argv);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+std::string num(int v) {
+  return std::to_string(v);
+}
+
+}  // namespace
+
+TEST(ProbeWidgetWindows, TabBarInGermanAndJapanese) {
+  const struct {
+    const char *lang;
+    const char *first;
+    const char *last;
+    const char *shot;
+  } rows[] = {{"Deutsch", "Zuschneiden", "Lautstärke", "probe_tabbar_de"},
+              {"ja", "トリミング", "音量", "probe_tabbar_ja"}};
+  for (const auto &row : rows) {
+    const QString file = QString::fromStdString((dwtest::screenshotDir() / row.shot).string()) + ".png";
+    Probe probe({"tabbar", "--lang", QString::fromUtf8(row.lang), "--grab", file});
+    EXPECT_EQ(probe.waitFor("^button 0 "),
+              QStringLiteral("button 0 x=0 y=3 w=82 h=27 title=") + QString::fromUtf8(row.first));
+    EXPECT_EQ(probe.waitFor("^button 7 "),
+              QStringLiteral("button 7 x=567 y=5 w=73 h=25 title=") + QString::fromUtf8(row.last));
+    EXPECT_FALSE(probe.waitFor("^grab ").isEmpty());
+    EXPECT_EQ(probe.finish(), 0);
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), QSize(640, 30)) << row.lang;
+    // The selected tab is 2 taller: row 4 is inside it but above the others.
+    EXPECT_NE(shot.pixelColor(40, 4), shot.pixelColor(440, 4)) << row.lang;
+  }
+}
+
+TEST(ProbeWidgetWindows, SliderWindow) {
+  const QString file = QString::fromStdString((dwtest::screenshotDir() / "probe_slider").string()) + ".png";
+  Probe probe({"slider", "--grab", file});
+  EXPECT_EQ(probe.waitFor("^grab "), QStringLiteral("grab %1 300x60").arg(file));
+  const QImage shot(file);
+  ASSERT_EQ(shot.size(), QSize(300, 60));
+  // The slider sits at (40, 15): its grey track on row 8, its end handle below.
+  EXPECT_EQ(shot.pixelColor(150, 23), QColor(170, 170, 170));
+  EXPECT_LT(shot.pixelColor(40 + 213, 15 + 18).red(), 128);
+}
+
+TEST(ProbeWidgetWindows, DraggingTheEndHandle) {
+  Probe probe({"slider", "--seconds", "30"});
+  const QRect slider = rectOf(probe.waitFor("^ready slider "));
+  ASSERT_EQ(slider.size(), QSize(220, 30));
+  // The end handle of 0..1000 at the end sits at x 210..220, y 10.5..23.5.
+  const int y = slider.y() + 17;
+  xdotool({"mousemove", num(slider.x() + 215), num(y), "mousedown", "1", "sleep", "0.2", "mousemove",
+           num(slider.x() + 120), num(y), "sleep", "0.2", "mousemove", num(slider.x() + 160), num(y), "sleep",
+           "0.2", "mouseup", "1"});
+  EXPECT_EQ(probe.waitFor("^slider down"), "slider down type=3 knob=0 start=0 end=1000");
+  // (x - 10) * 1000 / 200 for x 120, then 160.
+  EXPECT_EQ(probe.waitFor("^slider drag"), "slider drag type=3 knob=0 start=0 end=550");
+  EXPECT_EQ(probe.waitFor("^slider (drag|up)"), "slider drag type=3 knob=0 start=0 end=750");
+  EXPECT_EQ(probe.waitFor("^slider up"), "slider up type=3 knob=0 start=0 end=750");
+}
+
+TEST(ProbeWidgetWindows, ClickingTabFive) {
+  Probe probe({"tabbar", "--seconds", "30"});
+  const QRect bar = rectOf(probe.waitFor("^ready tabbar "));
+  const QRect five = rectOf(probe.waitFor("^button 5 "));
+  ASSERT_EQ(five, QRect(405, 5, 82, 25));
+  const QPoint at = bar.topLeft() + five.center();
+  for (int i = 0; i < 2; ++i) xdotool({"mousemove", num(at.x()), num(at.y()), "click", "1"});
+  EXPECT_EQ(probe.waitFor("^select"), "select 5");
+  EXPECT_EQ(probe.waitFor("^select"), "select 5");
+}
+
+TEST(ProbeWidgetWindows, TrimPanelPrintsTypedTimes) {
+  const QString file = QString::fromStdString((dwtest::screenshotDir() / "probe_trim").string()) + ".png";
+  Probe grab({"trim", "--lang", "en", "--grab", file});
+  EXPECT_EQ(grab.waitFor("^grab "), QStringLiteral("grab %1 360x150").arg(file));
+  EXPECT_EQ(QImage(file).size(), QSize(360, 150));
+
+  // Over 0..3600 s: 30 s typed as the start, then an end of 0 h, which lies
+  // before the start and takes the start with it.
+  Probe probe({"trim", "--seconds", "30"});
+  ASSERT_FALSE(probe.waitFor("^ready trim").isEmpty());
+  const QPoint startSS = rectOf(probe.waitFor("^field startSS ")).center();
+  const QPoint endHH = rectOf(probe.waitFor("^field endHH ")).center();
+  xdotool({"mousemove", num(startSS.x()), num(startSS.y()), "click", "1", "key", "ctrl+a", "type", "30"});
+  xdotool({"key", "Return"});
+  EXPECT_EQ(probe.waitFor("^(start|end) "), "start 30000000");
+  xdotool({"mousemove", num(endHH.x()), num(endHH.y()), "click", "1", "key", "ctrl+a", "type", "0"});
+  xdotool({"key", "Return"});
+  EXPECT_EQ(probe.waitFor("^(start|end) "), "start 0");
+  EXPECT_EQ(probe.waitFor("^(start|end) "), "end 0");
+}
+
+TEST(ProbeWidgetWindows, BadArgumentsAreRefused) {
+  for (const QStringList &args : {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"},
+                                  QStringList{"slider", "--wobble"}, QStringList{}}) {
+    Probe probe(args);
+    EXPECT_FALSE(probe.waitFor("^error: ").isEmpty()) << args.join(' ').toStdString();
+    EXPECT_NE(probe.finish(), 0);
+  }
+}
