@@ -57,8 +57,12 @@ void ZTMUTextInspectionCtr::relabel() {
 QStringList ZTMUTextInspectionCtr::fontNameArray() {
   QStringList names;
   for (const QString &family : QFontDatabase::families())
-    if (!family.startsWith(QLatin1Char('.')) && family != QLatin1String("Baghdad")) names << family;
+    if (isOfferedFontName(family)) names << family;
   return names;
+}
+
+bool ZTMUTextInspectionCtr::isOfferedFontName(const QString &family) {
+  return !family.startsWith(QLatin1Char('.')) && family != QLatin1String("Baghdad");
 }
 
 QTextDocument *ZTMUTextInspectionCtr::defaultTextStorage() {

@@ -38,8 +38,11 @@ class ZTMUTextInspectionCtr : public QWidget {
   ~ZTMUTextInspectionCtr() override;
   static ZTMUTextInspectionCtr *textInspectionCtr(QWidget *parent = nullptr);
 
-  // The families offered, built anew on each read.
+  // The families offered, built anew on each read: every family of the
+  // system but those isOfferedFontName refuses.
   static QStringList fontNameArray();
+  // False for names starting with "." and for "Baghdad".
+  static bool isOfferedFontName(const QString &family);
 
   // Of the default text's first character. The family is the one the format
   // names, whether or not this system has it.
