@@ -90,7 +90,10 @@ void ZTMUITemplateEditorView::relabel() {
       ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Canvas")));
 }
 
-ZTMUITemplateEditorView::~ZTMUITemplateEditorView() = default;
+ZTMUITemplateEditorView::~ZTMUITemplateEditorView() {
+  // The editor is a child and outlives the item list: it lets go of its item first.
+  endTextEditing();
+}
 
 ZTMUITemplateEditorViewDelegate *ZTMUITemplateEditorView::delegate() const {
   if (delegateIsObject_ && !delegateGuard_) return nullptr;

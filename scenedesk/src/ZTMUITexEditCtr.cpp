@@ -100,7 +100,11 @@ void ZTMUITexEditCtr::setEditItem(const ZTMUIEditViewItemPtr &item) {
   // A restyle drops the item's document: the editor lets go of it first.
   resetConnection_ = connect(editItem_.get(), &ZTMUIEditViewItemControl::textStorageWillReset, this,
                              [this](QTextDocument *document) {
-                               if (document == editedStorage()) setEditItem(nullptr);
+                               if (document != editedStorage()) return;
+                               if (edit())
+                                 setEdit(false);
+                               else
+                                 setEditItem(nullptr);
                              });
   editItem_->setHidden(true);
 }
@@ -176,9 +180,10 @@ bool ZTMUITexEditCtr::eventFilter(QObject *watched, QEvent *event) {
   if (!typingStarted_) textShouldBeginEditing();
   QTextDocument *storage = editedStorage();
   const int revision = storage->revision();
-  // Delivered here, so the change it makes is known to come from the user.
+  // Delivered from here (this filter lets the inner delivery pass), so the
+  // change it makes is known to come from the user.
   ++userEventDepth_;
-  watched->event(event);
+  QCoreApplication::sendEvent(watched, event);
   --userEventDepth_;
   if (editedStorage() == storage && storage->revision() != revision) textDidChange();
   return true;

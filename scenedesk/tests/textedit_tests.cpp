@@ -207,6 +207,15 @@ TEST_F(TextEdit, TheEditorKeepsOneFormatAndFollowsItsItem) {
   editor->setEdit(false);
   EXPECT_FALSE(editor->edit());
   EXPECT_FALSE(other->hidden());
+
+  // The item's text rebuilt from the model while it is edited: the edit ends.
+  canvas.editItem(canvas.indexOfObjectAtItemCtrList(other));
+  ASSERT_EQ(canvas.editItem(), other);
+  other->setNeedUpdateTitle();
+  EXPECT_FALSE(editor->edit());
+  EXPECT_EQ(canvas.editItem(), nullptr);
+  EXPECT_FALSE(other->hidden());
+  EXPECT_EQ(editor->textItem()->document()->toPlainText(), QString());
 }
 
 TEST_F(TextEdit, InspectorRestylesNeitherGrowNorReport) {
