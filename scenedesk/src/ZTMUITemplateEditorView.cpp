@@ -1130,6 +1130,8 @@ void ZTMUITemplateEditorView::setButton(ZTMenuButton *button, const char *resour
   }
 
   const ZTMenuSize page = editTemplate_->templateSize();
+  // However large the label or picture, the button fits on the page.
+  size = size.boundedTo({double(page.width), double(page.height)});
   QRectF frame;
   if (!empty)
     frame = {x + w / 2 - size.width() / 2, y + h / 2 - size.height() / 2, size.width(), size.height()};

@@ -343,3 +343,16 @@ TEST_F(Elements, AuthoringDeletesTitleButtonsLikeAnyElementAndUndoPutsThemOnTop)
   EXPECT_EQ(order[2]->element()->type(), ZTMenuElementTypeButton);
 }
 #endif
+
+TEST_F(Elements, OversizedLabelsAndTextsStayWithinThePage) {
+  const QTextCharFormat huge = format(QStringLiteral("DejaVu Sans"), 2000);
+  auto label = storage(QStringLiteral("Huge"), huge);
+  canvas.addButtonWithID(nullptr, label.get(), ZTMenuButtonStyleLabel, ZTMenuButtonTypeTitle);
+  auto text = storage(QStringLiteral("Huge"), huge);
+  canvas.addTextWithTextStorage(text.get());
+  for (const ZTMenuRect &frame : {page->buttonAtIndex(0)->frame(), page->textAtIndex(0)->frame()}) {
+    EXPECT_LE(frame.width, 852);
+    EXPECT_LE(frame.height, 480);
+  }
+  EXPECT_FALSE(canvas.grab().isNull());  // drawn within bounded pictures
+}
