@@ -35,6 +35,29 @@ endfunction()
 # otherwise a QCoreApplication-free gtest main is used. XVFB (implies GUI) runs
 # the cases on the xcb platform under xvfb-run, labelled "xvfb"; without
 # xvfb-run they are skipped.
+# The sanitizer options every test runs with, so that a plain ctest in the
+# build folder catches leaks and undefined behaviour as scripts/test.sh does.
+set(DW_TEST_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+
+# Gives the discovered cases of a test binary their environment: a script
+# that CTest includes after the binary's discovered list, since a list value
+# does not survive gtest_discover_tests' PROPERTIES.
+function(dw_test_environment name)
+  if(NOT DW_SANITIZE)
+    return()
+  endif()
+  set(environment ${ARGN} ${DW_TEST_SANITIZER_ENVIRONMENT})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 function(dw_add_gtest name)
   cmake_parse_arguments(A "GUI;XVFB" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -55,6 +78,7 @@ function(dw_add_gtest name)
         LABELS xvfb
         SKIP_RETURN_CODE 77
         TIMEOUT 300)
+    dw_test_environment(${name})
   else()
     gtest_discover_tests(${name}
       TEST_PREFIX "${name}."
@@ -62,5 +86,6 @@ function(dw_add_gtest name)
       PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300)
+    dw_test_environment(${name} "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()

@@ -4,6 +4,8 @@
 #include "RPUIConventions.h"
 #include "ZTInternationalizationMgr.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace clipdesk {
@@ -24,6 +26,16 @@ std::vector<RPEditMenuButtonFrame> RPEditMenuLayout(double barWidth, double barH
     frames.push_back({x, 0, w, i == selectIndex ? h + 2 : h});
   }
   return frames;
+}
+
+// A long title (German "Wasserzeichen" in 82 px) gets a smaller font rather
+// than being cut at both ends.
+static void fitTitle(RPMatrixButtonCell *button, const QFont &base) {
+  QFont font = base;
+  const double room = button->frame().width() - 6;
+  while (font.pointSizeF() > 7 && QFontMetricsF(font).horizontalAdvance(button->text()) > room)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  button->setFont(font);
 }
 
 RPEditMenuView::RPEditMenuView(QWidget *parent) : QWidget(parent) {
@@ -93,6 +105,7 @@ void RPEditMenuView::updateBtnView() {
     RPMatrixButtonCell *button = btnArr_[size_t(i)];
     button->setState(i == selectIndex_ ? 1 : 0);
     button->setFrame(RPRectToWidget(QRectF(f.x, f.y, f.width, f.height), height()).toRect());
+    fitTitle(button, font());
   }
 }
 
@@ -106,6 +119,7 @@ void RPEditMenuView::refreshTitleLanguage() {
     const QString title = manager->stringForKey(getLanguageWith(btnNameArr_[i]));
     btnArr_[size_t(i)]->setText(title);
     btnArr_[size_t(i)]->setAccessibleName(title);
+    fitTitle(btnArr_[size_t(i)], font());
   }
 }
 

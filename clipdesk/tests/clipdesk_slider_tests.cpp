@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace clipdesk;
@@ -352,4 +353,37 @@ TEST(SliderAccessibility, NamedInTheEditorsLanguage) {
   EXPECT_EQ(slider.accessibleName(), "Position");
   cliptest::LanguageGuard::use(ZTLanguageJapanese);
   EXPECT_EQ(slider.accessibleName(), QString::fromUtf8("再生位置"));
+}
+
+TEST(SliderInAPreviewWindow, PlaybackPositionsWaitForTheRelease) {
+  // A preview window pushes positions from the player's thread through the
+  // main queue, and seeks to the knob at the release.
+  Slider s(false);
+  s->setMaxValue(1000);
+  int64_t seekTo = -1;
+  struct Host : QObject, RPSliderEdtDelegate {
+    RPSliderEdt *slider;
+    int64_t *seek;
+    void hnSliderMouseUp(QObject *) override { *seek = slider->getKnobValue(); }
+  } host;
+  host.slider = s.widget.get();
+  host.seek = &seekTo;
+  s->setDelegate(&host);
+  auto push = [&](int64_t position) {
+    std::thread player([&, position] {
+      QMetaObject::invokeMethod(
+          s.widget.get(), [&, position] { s->setknobValue(position); }, Qt::QueuedConnection);
+    });
+    player.join();
+    QCoreApplication::processEvents();
+  };
+  push(100);
+  EXPECT_EQ(s->getKnobValue(), 100);
+  press(s.widget.get(), {160, 27});
+  push(200);
+  EXPECT_EQ(s->getKnobValue(), 750);
+  release(s.widget.get(), {160, 27});
+  EXPECT_EQ(seekTo, 750);
+  push(300);
+  EXPECT_EQ(s->getKnobValue(), 300);
 }

@@ -146,3 +146,16 @@ TEST(TabBarPixels, SelectedWhiteAndOpenBelowOthersGreyAndOutlined) {
   EXPECT_NE(shot.pixelColor(100, 2), off);
   EXPECT_NE(shot.pixelColor(440, 1), white);
 }
+
+TEST(TabBarTitles, LongTitlesFitTheirButtons) {
+  cliptest::LanguageGuard guard;
+  cliptest::LanguageGuard::use(ZTLanguageGerman);
+  TabBar t;
+  for (int i = 0; i < t.bar.buttonCount(); ++i) {
+    RPMatrixButtonCell *b = t.bar.button(i);
+    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), t.bar.btnFrame(i).width() - 4)
+        << b->text().toStdString();
+  }
+  EXPECT_LT(t.bar.button(3)->font().pointSizeF(), t.bar.font().pointSizeF());
+  EXPECT_EQ(t.bar.button(6)->font().pointSizeF(), t.bar.font().pointSizeF());
+}

@@ -4,6 +4,9 @@
 // It waits for a medium, refuses an unwritable one with "Media is not
 // writable" on standard error, prints "Opening session" when it starts
 // writing, relays the writer's progress, and exits with the writer's status.
+// A disc that arrives only after the burner stopped waiting for the session
+// (10 s after the start, or the CLOCK_MONOTONIC nanoseconds in
+// DISCFIRE_NO_DISC_DEADLINE) opens the session a second time.
 #include "DRChildProcess.h"
 
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,24 @@
 
 namespace {
 const char *kXorriso = "/usr/bin/xorriso";
+constexpr int64_t kNoDiscWaitNs = 10'000'000'000;
+
+int64_t monotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// When the burner gives up waiting for the session to open.
+int64_t noDiscDeadline(int64_t start) {
+  if (const char *text = std::getenv("DISCFIRE_NO_DISC_DEADLINE")) {
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno == 0 && end != text && *end == '\0' && value > 0) return value;
+  }
+  return start + kNoDiscWaitNs;
+}
 
 void say(int fd, const std::string &text) {
   const char *p = text.data();
@@ -143,6 +165,7 @@ int main(int argc, char **argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
+  const int64_t deadline = noDiscDeadline(monotonicNs());
   struct stat st;
   if (::stat(image.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     say(2, "Image not found: " + image + "\n");
@@ -163,13 +186,15 @@ int main(int argc, char **argv) {
     return target == image;
   };
 
-  bool late = false;
+  bool waited = false;
   while (!mediumPresent(device)) {
-    if (!late) say(1, "Waiting for a disc in " + device + "\n");
-    late = true;
+    if (!waited) say(1, "Waiting for a disc in " + device + "\n");
+    waited = true;
     pollfd p = {signalFd, POLLIN, 0};
     if (::poll(&p, 1, 500) > 0) return 143;
   }
+  // Only a disc that came after the burner's wait was reported as missing.
+  const bool late = waited && monotonicNs() >= deadline;
 
   if (sameFileAsImage()) {
     say(2, "The image cannot be burnt onto itself: " + image + "\n");
@@ -188,19 +213,39 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // The pseudo-drive file as it is before the write: one deleted or replaced
+  // meanwhile holds nothing of the burn (the writer would even make a new one).
+  const std::string removed = "The disc was removed during the burn\n";
+  int held = -1;
+  struct stat before;
+  if (pseudo) {
+    held = ::open(device.c_str() + 6, O_PATH | O_CLOEXEC);  // a handle only: no reader of a FIFO
+    if (held < 0 || ::fstat(held, &before) != 0) {
+      say(2, removed);
+      return 1;
+    }
+  }
+
   say(1, "Opening session\n");
-  // A disc that came late opens its session once more, so the caller learns
-  // that the burn goes on after all.
+  // A disc that came after the burner reported none opens its session once
+  // more, so the caller learns that the burn goes on after all.
   if (late) say(1, "Opening session\n");
 
   const RunResult burn =
       runXorriso({"-as", "cdrecord", "-v", "dev=" + device, "-dao", image}, signalFd, true);
   if (burn.signalled) return 143;
   if (burn.code != 0) return burn.code < 0 ? 1 : burn.code;
-  // A pseudo-drive file deleted while it was written, or a disc taken out,
-  // holds nothing of the burn.
-  if (pseudo ? ::access(device.c_str() + 6, F_OK) != 0 : !mediumPresent(device)) {
-    say(2, "The disc was removed during the burn\n");
+  bool gone = false;
+  if (pseudo) {
+    struct stat after, now;
+    gone = ::fstat(held, &after) != 0 || after.st_nlink == 0 || ::stat(device.c_str() + 6, &now) != 0 ||
+           now.st_dev != before.st_dev || now.st_ino != before.st_ino;
+    ::close(held);
+  } else {
+    gone = !mediumPresent(device);  // a disc taken out
+  }
+  if (gone) {
+    say(2, removed);
     return 1;
   }
   return 0;

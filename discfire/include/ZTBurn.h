@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -58,6 +59,11 @@ class DW_EXPORT ZTBurn {
                       const QString &errPath);
   // The burn tool, configured and not yet launched.
   std::unique_ptr<DRChildProcess> getTaskWith(const QString &image, const QString &device) const;
+  // How long after launch the burner waits for the opening text before it
+  // reports 999 (10 s). The burn tool is told the same moment, so it opens the
+  // session a second time only for a disc that came after it.
+  void setNoSessionWait(std::chrono::milliseconds wait);
+  std::chrono::milliseconds noSessionWait() const;
 
   // Logs "<label>--<text>" when the text is longer than one character.
   void err(const QByteArray &data, const QString &WriteToFile, const QString &progress);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -36,7 +37,10 @@ ZTBurnDelegate::~ZTBurnDelegate() = default;
 const char *const mailToAdress = "support@discwright.invalid";
 
 namespace {
-constexpr auto kOpeningWait = std::chrono::seconds(10);
+constexpr auto kOpeningWait = std::chrono::milliseconds(10000);
+// The moment the burn tool's disc wait counts as long, on CLOCK_MONOTONIC (the
+// steady clock) in nanoseconds.
+constexpr const char *kNoDiscDeadlineVariable = "DISCFIRE_NO_DISC_DEADLINE";
 constexpr qsizetype kVolumeIdMaxBytes = 32;
 
 void consoleLine(const char *text) {
@@ -45,6 +49,20 @@ void consoleLine(const char *text) {
 
 QString absolutePath(const QString &path) {
   return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+std::unique_ptr<DRChildProcess> burnTask(const QString &image, const QString &device,
+                                         std::chrono::steady_clock::time_point deadline) {
+  std::vector<std::string> env = DRToolEnvironment();
+  env.push_back(
+      std::string(kNoDiscDeadlineVariable) + "=" +
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count()));
+  return std::make_unique<DRChildProcess>(
+      ZTBurn::burnToolPath().toStdString(),
+      std::vector<std::string>{"burn", "-device", device.toStdString(),
+                               QFile::encodeName(absolutePath(image)).toStdString()},
+      std::move(env));
 }
 
 double folderSize(const QString &folder) {
@@ -72,6 +90,7 @@ QString libraryDir() {
 
 struct ZTBurn::Private {
   std::atomic<ZTBurnDelegate *> delegate{nullptr};
+  std::atomic<int64_t> noSessionWaitMs{kOpeningWait.count()};
   std::mutex mutex;  // guards errMsg, burnTask and the queue's creation
   QString errMsg;
   std::shared_ptr<DRChildProcess> burnTask;
@@ -255,11 +274,15 @@ void ZTBurn::creatISO(const QString &folder, const QString &outFile, const QStri
 }
 
 std::unique_ptr<DRChildProcess> ZTBurn::getTaskWith(const QString &image, const QString &device) const {
-  return std::make_unique<DRChildProcess>(
-      burnToolPath().toStdString(),
-      std::vector<std::string>{"burn", "-device", device.toStdString(),
-                               QFile::encodeName(absolutePath(image)).toStdString()},
-      DRToolEnvironment());
+  return burnTask(image, device, std::chrono::steady_clock::now() + noSessionWait());
+}
+
+void ZTBurn::setNoSessionWait(std::chrono::milliseconds wait) {
+  d_->noSessionWaitMs.store(std::max<int64_t>(0, wait.count()));
+}
+
+std::chrono::milliseconds ZTBurn::noSessionWait() const {
+  return std::chrono::milliseconds(d_->noSessionWaitMs.load());
 }
 
 int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QString &device,
@@ -268,12 +291,15 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
   const QFileInfo info(image);
   startBurnTiming(info.isFile() ? static_cast<double>(info.size()) : 0.0);
   burnQueue().async([this, image, device, errPath] {
-    std::shared_ptr<DRChildProcess> task = getTaskWith(image, device);
+    const auto deadline = std::chrono::steady_clock::now() + noSessionWait();
+    std::shared_ptr<DRChildProcess> task = burnTask(image, device, deadline);
     {
       std::lock_guard<std::mutex> lock(d_->mutex);
       d_->burnTask = task;
     }
-    std::atomic<bool> openingSeen{false};
+    std::mutex openingMutex;
+    std::condition_variable openingCv;
+    bool openingSeen = false;          // guarded by openingMutex
     bool firstSightingPending = true;  // touched by the watcher thread only
     ZTLineSearch opening({QByteArrayLiteral("Opening session"), QStringLiteral("正在打开会话").toUtf8()});
     ZTLineSearch unwritable({QByteArrayLiteral("Media is not writable")});
@@ -297,7 +323,11 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
               if (text.size() > 1)
                 ZTBurnLogTool::writeFile(errPath, QStringLiteral("burn msg--%1").arg(text));
               for (int n = opening.feed(data, size); n > 0; --n) {
-                openingSeen = true;
+                {
+                  std::lock_guard<std::mutex> lock(openingMutex);
+                  openingSeen = true;
+                }
+                openingCv.notify_all();
                 if (!firstSightingPending) postBurnMsg(ZTBurnMsgSessionOpened, 0);
                 firstSightingPending = false;
               }
@@ -312,8 +342,13 @@ int32_t ZTBurn::burnISOFile(const QString &image, int32_t fileSystem, const QStr
               for (int n = unwritable.feed(data, size); n > 0; --n) postBurnMsg(ZTBurnMsgMediaNotWritable, 0);
             }
           });
-      std::this_thread::sleep_for(kOpeningWait);
-      if (!openingSeen) postBurnMsg(ZTBurnMsgNoSession, 0);
+      // The wait ends early once the session opened: the answer is known.
+      bool opened;
+      {
+        std::unique_lock<std::mutex> lock(openingMutex);
+        opened = openingCv.wait_until(lock, deadline, [&] { return openingSeen; });
+      }
+      if (!opened) postBurnMsg(ZTBurnMsgNoSession, 0);
       const int code = task->waitForExit();
       watcher.finish();
       task->closeStdin();

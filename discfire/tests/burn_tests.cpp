@@ -14,12 +14,14 @@
 #include <linux/cdrom.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <future>
-
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -53,30 +55,48 @@ class Recorder : public ZTBurnDelegate {
   int starts = 0;
   std::vector<float> progress;
 
+  std::condition_variable changed;
+
   void burnStartObject(ZTBurn *) override { ++starts; }
   void burnProgress(float p, ZTBurn *) override { progress.push_back(p); }
   void burnMsg(int32_t code, int64_t param1, ZTBurn *) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    messages.push_back({code, param1, QThread::currentThread() == app().thread()});
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      messages.push_back({code, param1, QThread::currentThread() == app().thread()});
+    }
+    changed.notify_all();
   }
-  // Runs the event loop until an end message arrives, then a little longer to
-  // catch anything sent after it.
-  std::vector<Message> waitForEnd(std::initializer_list<int> endCodes, int timeoutMs = 60000) {
+  bool has(int code) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::any_of(messages.begin(), messages.end(), [&](const Message &m) { return m.code == code; });
+  }
+  // Runs the event loop until the condition holds (messages from other threads
+  // wake it at once); false after the timeout.
+  bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
-    auto ended = [&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      for (const auto &m : messages)
-        for (int c : endCodes)
-          if (m.code == c) return true;
-      return false;
-    };
-    while (!ended() && t.elapsed() < timeoutMs) {
-      app().processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!condition()) {
+      if (t.elapsed() > timeoutMs) return false;
+      app().processEvents(QEventLoop::AllEvents, 10);
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait_for(lock, std::chrono::milliseconds(10));
     }
-    const qint64 until = t.elapsed() + 300;
-    while (t.elapsed() < until) app().processEvents(QEventLoop::AllEvents, 20);
+    return true;
+  }
+  // Runs the event loop until an end message arrives, then until the burner's
+  // queue and the main thread have delivered whatever the run sent after it.
+  std::vector<Message> waitForEnd(ZTBurn &burn, std::initializer_list<int> endCodes, int timeoutMs = 60000) {
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          for (int c : endCodes)
+            if (has(c)) return true;
+          return false;
+        },
+        timeoutMs));
+    std::atomic<bool> drained{false};
+    burn.burnQueue().async([&] { drained = true; });
+    EXPECT_TRUE(waitUntil([&] { return drained.load(); }));
+    app().processEvents();
     std::lock_guard<std::mutex> lock(mutex);
     return messages;
   }
@@ -88,14 +108,35 @@ std::vector<Message> msgs(std::initializer_list<std::pair<int, int64_t>> list) {
   return out;
 }
 
+// A tool path setting for one test, put back as it was.
+class ToolSetting {
+ public:
+  ToolSetting(const QString &tool, const QString &path)
+      : key_(QStringLiteral("Tools/") + tool), old_(RPUserDefaultsValue(key_)) {
+    RPUserDefaultsSetValue(key_, path);
+  }
+  ~ToolSetting() {
+    if (old_.isValid())
+      RPUserDefaultsSetValue(key_, old_);
+    else
+      RPUserDefaultsRemove(key_);
+  }
+  ToolSetting(const ToolSetting &) = delete;
+  ToolSetting &operator=(const ToolSetting &) = delete;
+
+ private:
+  QString key_;
+  QVariant old_;
+};
+
 // A stand-in burn tool: a script that records its arguments and environment.
-fs::path fakeTool(const fs::path &dir, const std::string &body) {
+std::unique_ptr<ToolSetting> fakeTool(const fs::path &dir, const std::string &body) {
   const fs::path path = dir / "fake-burn";
   dwtest::writeFile(path, "#!/bin/sh\necho \"$@\" > \"" + (dir / "args.txt").string() +
                               "\"\n/usr/bin/env > \"" + (dir / "env.txt").string() + "\"\n" + body + "\n");
   ::chmod(path.c_str(), 0755);
-  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QString::fromStdString(path.string()));
-  return path;
+  return std::make_unique<ToolSetting>(QStringLiteral("discfire-burn"),
+                                       QString::fromStdString(path.string()));
 }
 
 // A DVD-Video folder made with the real tools: one second of test picture.
@@ -118,6 +159,7 @@ struct ProtocolCase {
   const char *name;
   const char *script;
   std::vector<Message> expected;
+  int noSessionWaitMs;  // long where no 999 is expected: the wait ends at the opening text
 };
 
 class BurnProtocol : public ::testing::TestWithParam<ProtocolCase> {};
@@ -125,19 +167,18 @@ class BurnProtocol : public ::testing::TestWithParam<ProtocolCase> {};
 TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
   app();
   const fs::path dir = dwtest::makeTempDir("proto");
-  fakeTool(dir, GetParam().script);
+  const auto tool = fakeTool(dir, GetParam().script);
   const fs::path log = dir / "log.txt";
   Recorder recorder;
   ZTBurn burn;
+  EXPECT_EQ(burn.noSessionWait(), std::chrono::seconds(10));
+  burn.setNoSessionWait(std::chrono::milliseconds(GetParam().noSessionWaitMs));
   burn.setDelegate(&recorder);
-  QElapsedTimer t;
-  t.start();
   EXPECT_EQ(burn.burnISOFile("missing.iso", 4, "stdio:/x/d.img", QString::fromStdString(log.string())), 0);
-  const auto got = recorder.waitForEnd({ZTBurnMsgBurnEnd});
+  const auto got = recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd});
   EXPECT_EQ(got, GetParam().expected);
   ASSERT_FALSE(got.empty());
   EXPECT_TRUE(got.back().onMain);  // 1002 comes on the main thread
-  EXPECT_GE(t.elapsed(), 10000);
   EXPECT_EQ(recorder.starts, 1);
   // The burn tool's argument shape with an absolute image path, and nothing of our environment.
   EXPECT_EQ(dwtest::readFile(dir / "args.txt"),
@@ -150,61 +191,59 @@ TEST_P(BurnProtocol, MessagesFollowTheToolsOutput) {
 INSTANTIATE_TEST_SUITE_P(
     FakeTools, BurnProtocol,
     ::testing::Values(
-        ProtocolCase{"OpeningOnce", "echo 'Opening session'; sleep 0.3; echo done", msgs({{1002, 1}})},
+        ProtocolCase{"OpeningOnce", "echo 'Opening session'; sleep 0.3; echo done", msgs({{1002, 1}}),
+                     600000},
         ProtocolCase{"OpeningSplitAcrossWrites", "printf 'Open'; sleep 0.3; printf 'ing session\\n'",
-                     msgs({{1002, 1}})},
+                     msgs({{1002, 1}}), 600000},
         ProtocolCase{
             "ChineseOpeningSplitInsideACharacter",
             "printf '\\346\\255'; sleep 0.3; printf '\\243\\345\\234\\250\\346\\211\\223\\345\\274\\200"
             "\\344\\274\\232\\350\\257\\235\\n'",
-            msgs({{1002, 1}})},
+            msgs({{1002, 1}}), 600000},
         ProtocolCase{"OpeningTwice", "echo 'Opening session'; sleep 0.5; echo 'Opening session'; sleep 0.2",
-                     msgs({{1005, 0}, {1002, 1}})},
+                     msgs({{1005, 0}, {1002, 1}}), 600000},
+        // The tool starts after the wait began, so its first line comes after the wait.
         ProtocolCase{"OpeningLateAndAgain",
-                     "sleep 11; echo 'Opening session'; sleep 0.3; echo 'Opening session'",
-                     msgs({{999, 0}, {1005, 0}, {1002, 1}})},
+                     "sleep 0.4; echo 'Opening session'; sleep 0.3; echo 'Opening session'",
+                     msgs({{999, 0}, {1005, 0}, {1002, 1}}), 200},
         ProtocolCase{"Unwritable", "echo 'Media is not writable' >&2; exit 1",
-                     msgs({{998, 0}, {999, 0}, {1002, 0}})},
-        ProtocolCase{"FailsEarly", "exit 3", msgs({{999, 0}, {1002, 0}})}),
+                     msgs({{998, 0}, {999, 0}, {1002, 0}}), 200},
+        ProtocolCase{"FailsEarly", "exit 3", msgs({{999, 0}, {1002, 0}}), 200}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ZTBurn, AToolThatCannotStartEndsTheRunAtOnce) {
   app();
   const fs::path dir = dwtest::makeTempDir("nostart");
-  RPUserDefaultsSetValue(QStringLiteral("Tools/discfire-burn"), QStringLiteral("/nonexistent/discfire-burn"));
-  RPUserDefaultsSetValue(QStringLiteral("Tools/mkisofs"), QStringLiteral("/nonexistent/mkisofs"));
+  const ToolSetting burnTool(QStringLiteral("discfire-burn"), QStringLiteral("/nonexistent/discfire-burn"));
+  const ToolSetting mkisofs(QStringLiteral("mkisofs"), QStringLiteral("/nonexistent/mkisofs"));
   Recorder recorder;
   ZTBurn burn;
+  burn.setNoSessionWait(std::chrono::hours(1));  // the end comes without waiting it out
   burn.setDelegate(&recorder);
-  QElapsedTimer t;
-  t.start();
   burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString::fromStdString((dir / "log.txt").string()));
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}), msgs({{1002, 0}}));
-  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), msgs({{1002, 0}}));
   recorder.messages.clear();
   burn.creatISO(QString::fromStdString(dir.string()), "y.iso",
                 QString::fromStdString((dir / "log.txt").string()), "V");
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1003, 0}}));
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1003, 0}}));
   EXPECT_NE(dwtest::readFile(dir / "log.txt").find("/nonexistent/discfire-burn"), std::string::npos);
 }
 
 TEST(ZTBurn, EndingTheEstimateStopsTheBurnTool) {
   app();
   const fs::path dir = dwtest::makeTempDir("cancel");
-  fakeTool(dir, "exec /bin/sleep 60");
+  const auto tool = fakeTool(dir, "exec /bin/sleep 60");
   Recorder recorder;
   ZTBurn burn;
+  burn.setNoSessionWait(std::chrono::milliseconds(200));
   burn.setDelegate(&recorder);
   burn.burnISOFile("x.iso", 4, "stdio:/x/d.img", QString());
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 1500) app().processEvents(QEventLoop::AllEvents, 50);
+  // The first estimate tick comes a second in, after the 999.
+  ASSERT_TRUE(recorder.waitUntil([&] { return !recorder.progress.empty(); }));
   EXPECT_EQ(recorder.starts, 1);
-  EXPECT_FALSE(recorder.progress.empty());
   EXPECT_EQ(recorder.progress.front(), 0.0f);
   burn.endBurnTiming();
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgBurnEnd}, 30000), msgs({{999, 0}, {1002, 0}}));
-  EXPECT_LT(t.elapsed(), 20000);
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), msgs({{999, 0}, {1002, 0}}));
 }
 
 TEST(ZTBurn, ImageOfAnAuthoredFolderHasTheVolumeNameAndUdf) {
@@ -218,7 +257,7 @@ TEST(ZTBurn, ImageOfAnAuthoredFolderHasTheVolumeNameAndUdf) {
   const QString name = QStringLiteral("Ünïcødé DVD");
   burn.creatISO(QString::fromStdString(folder.string()), QString::fromStdString(image.string()),
                 QString::fromStdString(log.string()), name);
-  EXPECT_EQ(recorder.waitForEnd({ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1004, 0}}));
+  EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgISOFailed, ZTBurnMsgISOSucceeded}), msgs({{1004, 0}}));
   EXPECT_EQ(recorder.starts, 1);
 
   auto r = dwtest::run({"/usr/bin/isoinfo", "-d", "-i", image.string()});
@@ -304,11 +343,8 @@ TEST(ProbeBurn, BurnsToAStdioPseudoDrive) {
   const fs::path dir = dwtest::makeTempDir("burn");
   const fs::path image = smallImage(dir);
   dwtest::writeFile(dir / "d.img", "");
-  QElapsedTimer t;
-  t.start();
   auto r = dwtest::run(
       {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
-  EXPECT_GE(t.elapsed(), 10000);
   EXPECT_EQ(r.out, "1002 1\n") << r.err;
   const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
   ASSERT_GE(disc.size(), iso.size());
@@ -323,12 +359,12 @@ TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
   fs::create_symlink(image, dir / "alias.iso");
   const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
                                  "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
-  // Each run waits out the session's 10 s: run them side by side.
+  // Each run waits out the session's wait (shortened here): run them side by side.
   std::vector<std::future<dwtest::CommandResult>> runs;
   for (const std::string &device : devices)
     runs.push_back(std::async(std::launch::async, [&, device] {
-      return dwtest::run(
-          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+      return dwtest::run({"timeout", "90", probePath(), "burn", image.string(), device,
+                          (dir / "log.txt").string(), "--no-disc-wait", "200"});
     }));
   for (size_t i = 0; i < runs.size(); ++i) {
     const auto r = runs[i].get();
@@ -386,16 +422,96 @@ TEST(ProbeBurn, TheBurnToolDiesWithAKilledProgram) {
 TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {
   const fs::path dir = dwtest::makeTempDir("late");
   const fs::path image = smallImage(dir);
-  std::thread insert([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(12));
-    dwtest::writeFile(dir / "d.img", "");
-  });
-  auto r = dwtest::run(
-      {probePath(), "burn", image.string(), "stdio:" + (dir / "d.img").string(), (dir / "log.txt").string()});
-  insert.join();
-  EXPECT_EQ(r.out, "999 0\n1005 0\n1002 1\n") << r.err;
+  QProcess probe;
+  // The disc goes in once the burner has said there is none.
+  probe.start(QString::fromStdString(probePath()),
+              {"burn", QString::fromStdString(image.string()),
+               QString::fromStdString("stdio:" + (dir / "d.img").string()),
+               QString::fromStdString((dir / "log.txt").string()), "--no-disc-wait", "200"});
+  ASSERT_TRUE(probe.waitForStarted());
+  QByteArray out;
+  while (!out.contains("999 0\n") && probe.waitForReadyRead(30000)) out += probe.readAllStandardOutput();
+  dwtest::writeFile(dir / "d.img", "");
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  out += probe.readAllStandardOutput();
+  EXPECT_EQ(out.toStdString(), "999 0\n1005 0\n1002 1\n") << probe.readAllStandardError().toStdString();
   const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
   EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
+}
+
+TEST(DiscfireBurn, APseudoDriveDeletedDuringTheBurnIsNoSuccess) {
+  const fs::path dir = dwtest::makeTempDir("deleted");
+  // A bigger image, so the writer is still at work when the file goes.
+  dwtest::writeFile(dir / "src/big.bin", std::string(48 << 20, 'v'));
+  const fs::path image = dir / "big.iso", disc = dir / "d.img";
+  auto made = dwtest::run({"/usr/bin/mkisofs", "-quiet", "-o", image.string(), "--", (dir / "src").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  dwtest::writeFile(disc, "");
+  QProcess burn;
+  burn.start(QStringLiteral(DISCFIRE_TEST_BINARY_DIR) + "/discfire/discfire-burn",
+             {"burn", "-device", QString::fromStdString("stdio:" + disc.string()),
+              QString::fromStdString(image.string())});
+  ASSERT_TRUE(burn.waitForStarted());
+  QByteArray out;
+  while (!out.contains("Opening session") && burn.waitForReadyRead(10000))
+    out += burn.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("Opening session")) << out.toStdString();
+  fs::remove(disc);  // before the writer opened it, or while it writes: either way no disc holds the burn
+  ASSERT_TRUE(burn.waitForFinished(60000));
+  EXPECT_EQ(burn.exitCode(), 1);
+  EXPECT_TRUE(burn.readAllStandardError().contains("The disc was removed during the burn"));
+}
+
+// The real burn tool on a pseudo-drive whose disc comes at different moments.
+// The burner waits 200 ms for the session where a 999 is expected, and long
+// (ending at the opening text) where none is.
+TEST(ZTBurn, TheSessionOpensTwiceOnlyForADiscThatCameAfterTheWait) {
+  app();
+  const ToolSetting tool(QStringLiteral("discfire-burn"),
+                         QStringLiteral(DISCFIRE_TEST_BINARY_DIR) + "/discfire/discfire-burn");
+  static const fs::path image = smallImage(dwtest::makeTempDir("session-image"));
+  enum When { Present, Soon, AfterTheWait, Never };
+  struct Case {
+    const char *name;
+    When when;
+    int waitMs;
+    std::vector<Message> expected;
+  };
+  const Case cases[] = {
+      {"disc present", Present, 600000, msgs({{1002, 1}})},
+      {"disc soon", Soon, 600000, msgs({{1002, 1}})},
+      {"disc after the wait", AfterTheWait, 200, msgs({{999, 0}, {1005, 0}, {1002, 1}})},
+      {"no disc", Never, 200, msgs({{999, 0}, {1002, 0}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = dwtest::makeTempDir("session");
+    const fs::path disc = dir / "d.img", log = dir / "log.txt";
+    if (c.when == Present) dwtest::writeFile(disc, "");
+    Recorder recorder;
+    ZTBurn burn;
+    burn.setNoSessionWait(std::chrono::milliseconds(c.waitMs));
+    burn.setDelegate(&recorder);
+    burn.burnISOFile(QString::fromStdString(image.string()), 4,
+                     QString::fromStdString("stdio:" + disc.string()), QString::fromStdString(log.string()));
+    if (c.when == Soon) {
+      // In once the tool has begun to wait for it.
+      ASSERT_TRUE(recorder.waitUntil(
+          [&] { return dwtest::readFile(log).find("Waiting for a disc") != std::string::npos; }));
+      dwtest::writeFile(disc, "");
+    } else if (c.when == AfterTheWait || c.when == Never) {
+      ASSERT_TRUE(recorder.waitUntil([&] { return recorder.has(ZTBurnMsgNoSession); }));
+      if (c.when == AfterTheWait)
+        dwtest::writeFile(disc, "");
+      else
+        burn.endBurnTiming();  // the user gives up
+    }
+    EXPECT_EQ(recorder.waitForEnd(burn, {ZTBurnMsgBurnEnd}), c.expected);
+    if (c.expected.back().param == 1) {
+      const std::string iso = dwtest::readFile(image), written = dwtest::readFile(disc);
+      EXPECT_TRUE(written.size() >= iso.size() && written.compare(0, iso.size(), iso) == 0);
+    }
+  }
 }
 
 TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
@@ -409,7 +525,18 @@ TEST(DiscfireBurn, StopsItsWriterWhenTerminated) {
                       QString::fromStdString(image.string())});
   ASSERT_TRUE(burn.waitForStarted());
   ASSERT_TRUE(burn.waitForReadyRead(10000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Terminated once its writer has the pseudo-drive open.
+  auto writerRunning = [&] {
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+      const std::string cmdline = dwtest::readFile(entry.path() / "cmdline");
+      if (cmdline.find("dev=stdio:" + fifo.string()) != std::string::npos) return true;
+    }
+    return false;
+  };
+  QElapsedTimer t;
+  t.start();
+  while (!writerRunning() && t.elapsed() < 30000) burn.waitForReadyRead(20);
+  ASSERT_TRUE(writerRunning());
   EXPECT_EQ(burn.state(), QProcess::Running);
   burn.terminate();
   ASSERT_TRUE(burn.waitForFinished(10000));
@@ -434,7 +561,11 @@ namespace {
 class TrayIO : public DRLinuxDeviceIO {
  public:
   std::atomic<int> status{CDS_DISC_OK};
-  int driveStatus(const std::string &) override { return status; }
+  std::atomic<int> asked{0};
+  int driveStatus(const std::string &) override {
+    ++asked;
+    return status;
+  }
   bool mmcCommand(const std::string &, const std::vector<uint8_t> &, std::vector<uint8_t> &) override {
     return false;
   }
@@ -454,22 +585,28 @@ TEST(ZTDevice, WithoutUdevTheLinuxDrivesArePolled) {
   const fs::path root = dwtest::makeTempDir("sys");
   dwtest::writeFile(root / "class/block/sr0/device/model", "M\n");
   auto io = std::make_shared<TrayIO>();
-  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io));
+  DRSetDriveBackend(DRMakeLinuxDriveBackend(QString::fromStdString(root.string()), io, 200));
   DeviceRecorder recorder;
   ZTDevice device;
   device.setDelegate(&recorder);
   device.addObserverForDevice();
   ASSERT_NE(device.drDevice(), nullptr);
-  auto runFor = [](int ms) {
+  // Runs the event loop until the drive has been asked twice more: one whole
+  // poll saw the state just set.
+  auto polled = [&] {
+    const int from = io->asked;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) app().processEvents(QEventLoop::AllEvents, 50);
+    while (io->asked < from + 2 && t.elapsed() < 30000) app().processEvents(QEventLoop::AllEvents, 20);
+    return io->asked >= from + 2;
   };
   io->status = CDS_TRAY_OPEN;
-  runFor(2600);
+  ASSERT_TRUE(polled());
+  EXPECT_EQ(recorder.codes, (std::vector<int>{1001}));
   io->status = CDS_DRIVE_NOT_READY;  // in transition: a console line only
-  runFor(2200);
+  ASSERT_TRUE(polled());
   io->status = CDS_DISC_OK;
-  runFor(2200);
+  ASSERT_TRUE(polled());
   EXPECT_EQ(recorder.codes, (std::vector<int>{1001, 1000}));
+  DRSetDriveBackend(nullptr);
 }

@@ -219,17 +219,25 @@ TEST(ProbeWatch, OnlyTheFirstDrivesMediaChangesAreReported) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISCFIRE_FAKE_DRIVES", fakeDrives(dir, {"a.img", "b.img"}));
   probe.setProcessEnvironment(env);
-  probe.start(probePath(), {"watch", "--seconds", "4"});
+  probe.start(probePath(), {"watch", "--seconds", "600"});
   ASSERT_TRUE(probe.waitForStarted());
-  ASSERT_TRUE(probe.waitForReadyRead(10000));  // "watching 1": observation has begun
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  fs::remove(dir / "a.img");
+  QByteArray out;
+  auto waitForLine = [&](const QByteArray &line) {
+    while (!out.contains(line) && probe.waitForReadyRead(30000)) out += probe.readAllStandardOutput();
+    return out.contains(line);
+  };
+  ASSERT_TRUE(waitForLine("watching 1\n"));  // observation has begun
+  fs::remove(dir / "b.img");
   dwtest::writeFile(dir / "b.img", "");  // the second drive is not observed
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  fs::remove(dir / "a.img");
+  ASSERT_TRUE(waitForLine("1001 0 0\n"));
   dwtest::writeFile(dir / "a.img", "");
   fs::remove(dir / "b.img");
+  ASSERT_TRUE(waitForLine("1000 0 0\n"));
+  probe.terminate();
   ASSERT_TRUE(probe.waitForFinished(20000));
-  const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  out += probe.readAllStandardOutput();
+  const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines, QStringList({"watching 1", "1001 0 0", "1000 0 0"}));
 }
 
@@ -259,6 +267,9 @@ TEST(ProbeErase, ProgressAndFailuresOfTheBlankingTool) {
   const fs::path dir = dwtest::makeTempDir("erasetool");
   const fs::path tool = dir / "fake-xorriso";
   RPUserDefaultsSetValue(QStringLiteral("Tools/xorriso"), QString::fromStdString(tool.string()));
+  struct Restore {
+    ~Restore() { RPUserDefaultsRemove(QStringLiteral("Tools/xorriso")); }  // the real tool for later tests
+  } restore;
   dwtest::writeFile(dir / "d.img", "disc");  // a pseudo-drive holds a disc while its file exists
   auto erase = [&](const std::string &body) {
     dwtest::writeFile(tool, "#!/bin/sh\n" + body + "\n");

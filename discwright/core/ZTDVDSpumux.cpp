@@ -94,7 +94,7 @@ bool ZTDVDSpumux::generateSpuImage(const QString &path, int height,
 
   FILE *file = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (!file) {
-    qCWarning(lcCore, "opening output file %s", std::strerror(errno));
+    qCWarning(lcCore, "opening output file: %s", std::strerror(errno));
     return false;
   }
   const bool ok = writePalettePng(file, width, height, rows.data());

@@ -315,28 +315,41 @@ void ZTDVDTitleset::initWithCoder(KeyedUnarchiver &coder) {
     return;
   }
   // An entry of another class would move every later title onto an earlier button.
-  auto titles = std::make_optional<std::vector<RPPtr<ZTDVDTitle>>>();
+  std::vector<RPPtr<ZTDVDTitle>> titles;
   for (size_t i = 0; i < stored->size(); ++i) {
     auto title = (*stored)[i].toObjectOf<ZTDVDTitle>();
     if (!title) {
       ZTProjectReadErrors::add(QStringLiteral("title %1 of the project is not a title").arg(i + 1));
       return;
     }
-    titles->push_back(std::move(title));
+    titles.push_back(std::move(title));
   }
   // Every title keeps one button across the pages, so a title that cannot be
   // reopened fails the project instead of shifting every later title.
-  for (const auto &title : *titles)
+  for (const auto &title : titles)
     if (!title->isUsable()) return;
-  auto menus = coder.decodeObjectArrayForKey<ZTMenuInstance>("menus");
-  if (menus && menus->size() > size_t(ZTMaxProjectTitles)) {
+  const auto storedMenus = coder.decodeArrayForKey("menus");
+  if (storedMenus && storedMenus->size() > size_t(ZTMaxProjectTitles)) {
     ZTProjectReadErrors::add(QStringLiteral("the project holds too many menu pages"));
     return;
+  }
+  // Pages take the titles in page order: a page left out would shift them.
+  std::optional<std::vector<RPPtr<ZTMenuInstance>>> menus;
+  if (storedMenus) {
+    menus.emplace();
+    for (size_t i = 0; i < storedMenus->size(); ++i) {
+      auto page = (*storedMenus)[i].toObjectOf<ZTMenuInstance>();
+      if (!page) {
+        ZTProjectReadErrors::add(QStringLiteral("menu page %1 of the project is not a menu page").arg(i + 1));
+        return;
+      }
+      menus->push_back(std::move(page));
+    }
   }
   if (menus)
     for (const auto &page : *menus)
       if (!page->isUsable()) return;
-  titles_ = std::move(*titles);
+  titles_ = std::move(titles);
   if (menus) menus_ = std::move(*menus);
   hasMenu_ = coder.decodeBoolForKey("hasMenu");
   instance_ = coder.decodeObjectOfClassForKey<ZTMenuInstance>("instance");

@@ -1,10 +1,17 @@
 #include "AppDelegate.h"
 
+#include "RPSystemInfo.h"
+#include "RPUpdateManager.h"
+#include "RWLanguageManager.h"
+#include "ZTAbout.h"
 #include "ZTBurnViewCtrl.h"
 #include "ZTDVDVideoMgr.h"
+#include "ZTFileRevealer.h"
 #include "ZTMenusViewCtrl.h"
 #include "ZTPreviewViewCtrl.h"
 #include "ZTProductInfo.h"
+#include "ZTSheetPresenter.h"
+#include "ZTSnapshotDirManager.h"
 #include "ZTTitlesViewCtrl.h"
 #include "ui_MainWindow.h"
 
@@ -12,13 +19,22 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,6 +61,8 @@ void systemVersion(int &major, int &minor, int &bugFix) {
 }
 
 const char *const kStepImageNames[] = {"Source", "Menu", "Preview", "Burn"};
+// Marks the step views among the children of the window's content.
+const char *const kStepViewProperty = "dwStepView";
 
 }  // namespace
 
@@ -56,6 +74,7 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent), window_(std::make_u
 
 AppDelegate::~AppDelegate() {
   window_->setDelegate(nullptr);
+  if (ZTSaveWnd::shared()->delegate() == this) ZTSaveWnd::shared()->setDelegate(nullptr);
   if (currentDelegate == this) currentDelegate = nullptr;
 }
 
@@ -152,6 +171,72 @@ void AppDelegate::connectActions() {
   connect(ui.menuBtn, &QToolButton::clicked, this, [this] { menusBtnSelectAction(menuBtn()); });
   connect(ui.previewBtn, &QToolButton::clicked, this, [this] { previewBtnSelectAction(previewBtn()); });
   connect(ui.burnBtn, &QToolButton::clicked, this, [this] { burnBtnSelectAction(burnBtn()); });
+
+  const struct {
+    QAction *action;
+    void (AppDelegate::*command)(QObject *);
+  } commands[] = {
+      {ui.actionOpenProject, &AppDelegate::menuOpenAction},
+      {ui.actionAddVideos, &AppDelegate::menuOpenFilesAction},
+      {ui.actionSaveProject, &AppDelegate::menuSaveAction},
+      {ui.actionSaveMenuTemplate, &AppDelegate::menuSaveMenuAtion},
+      {ui.actionShowLog, &AppDelegate::showLogAction},
+      {ui.actionShowSnapshots, &AppDelegate::menuShowScrenshotInFindAction},
+      {ui.actionHide, &AppDelegate::menuHideAction},
+      {ui.actionQuit, &AppDelegate::menuQuitAction},
+      {ui.actionUserGuide, &AppDelegate::menuUserGuidAction},
+      {ui.actionBurnGuide, &AppDelegate::masBurnToDiscAction},
+      {ui.actionFAQ, &AppDelegate::menuFAQAction},
+      {ui.actionFeedback, &AppDelegate::menuFeedBackAction},
+      {ui.actionDownload, &AppDelegate::downLoadAction},
+      {ui.actionCheckUpdate, &AppDelegate::menuCheckUpdateAction},
+      {ui.actionAbout, &AppDelegate::menuAboutAction},
+  };
+  for (const auto &entry : commands) {
+    QAction *action = entry.action;
+    auto command = entry.command;
+    connect(action, &QAction::triggered, this, [this, action, command] { (this->*command)(action); });
+  }
+  ui.actionOpenProject->setShortcut(QKeySequence::Open);
+  ui.actionSaveProject->setShortcut(QKeySequence::Save);
+  ui.actionQuit->setShortcut(QKeySequence::Quit);
+  ui.actionQuit->setMenuRole(QAction::QuitRole);
+  ui.actionAbout->setMenuRole(QAction::AboutRole);
+
+  const struct {
+    QAction *action;
+    const char *method;
+    QKeySequence::StandardKey key;
+  } edits[] = {{ui.actionUndo, "undo", QKeySequence::Undo},
+               {ui.actionRedo, "redo", QKeySequence::Redo},
+               {ui.actionCut, "cut", QKeySequence::Cut},
+               {ui.actionCopy, "copy", QKeySequence::Copy},
+               {ui.actionPaste, "paste", QKeySequence::Paste},
+               {ui.actionDelete, "del", QKeySequence::Delete},
+               {ui.actionSelectAll, "selectAll", QKeySequence::SelectAll}};
+  for (const auto &edit : edits) {
+    const char *method = edit.method;
+    edit.action->setShortcut(edit.key);
+    // The focused widget's own shortcut wins where it has one.
+    edit.action->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit.action, &QAction::triggered, this, [this, method] { routeEditCommand(method); });
+  }
+}
+
+// The Edit menu works on whatever has the keyboard focus.
+void AppDelegate::routeEditCommand(const char *method) {
+  QWidget *focus = QApplication::focusWidget();
+  if (!focus) return;
+  if (qstrcmp(method, "del") == 0) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    QApplication::sendEvent(focus, &release);
+    return;
+  }
+  const QMetaObject *meta = focus->metaObject();
+  if (meta->indexOfMethod(QMetaObject::normalizedSignature((QByteArray(method) + "()").constData())) >= 0)
+    QMetaObject::invokeMethod(focus, method);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -164,6 +249,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   setWindowSize();
   defaultLanguageSet();
   menuTitleItemChange();
+  RWLanguageManager::sharedObject()->setLanguageCode(lizationMgr()->languageCode());
+  RPUpdateManager::shareObject()->checkUpdateInBackgroundForOneDay();
+  RPSystemInfo::sharedInstance();
 }
 
 void AppDelegate::setStandarOut() {
@@ -271,14 +359,11 @@ void AppDelegate::layoutContent() {
     x += buttonWidth + spacing;
   }
   const QRect bounds = getViewBounds();
-  if (titlesViewCtrl()->isViewLoaded() && titlesViewCtrl()->view()->parent() == window_->centralWidget())
-    titlesViewCtrl()->view()->setGeometry(bounds);
-  if (menusViewCtrl()->isViewLoaded() && menusViewCtrl()->view()->parent() == window_->centralWidget())
-    menusViewCtrl()->view()->setGeometry(bounds);
-  if (previewViewCtrl()->isViewLoaded() && previewViewCtrl()->view()->parent() == window_->centralWidget())
-    previewViewCtrl()->view()->setGeometry(bounds);
-  if (burnViewCtrl()->isViewLoaded() && burnViewCtrl()->view()->parent() == window_->centralWidget())
-    burnViewCtrl()->view()->setGeometry(bounds);
+  // The step views this window holds follow its width.
+  for (QObject *child : window_->centralWidget()->children()) {
+    auto *view = qobject_cast<QWidget *>(child);
+    if (view && view->property(kStepViewProperty).toBool()) view->setGeometry(bounds);
+  }
 }
 
 void AppDelegate::defaultLanguageSet() {
@@ -338,6 +423,7 @@ void AppDelegate::languageBtnAction(QAction *sender) {
   setWindowSize();
   menuTitleItemChange();
   dwcommon::ZTNotificationCenter::postLanguageDidChange();
+  RWLanguageManager::sharedObject()->setLanguageCode(lizationMgr()->languageCode());
   itemSeletedWith(lizationMgr()->language());
   setwindowTitle();
 }
@@ -361,8 +447,6 @@ void AppDelegate::setCurrentStep(int step) {
   if (step != ZTWorkflowStepTitles) titlesViewCtrl()->closeViewWindow();
   btnTitleColor(step);
   QWidget *view = getStepViewWith(step);
-  QWidget *content = window_->centralWidget();
-  if (view->parent() != content) view->setParent(content);
   view->setGeometry(getViewBounds());
   view->raise();
   saveMenuItem()->setEnabled(step == ZTWorkflowStepMenu);
@@ -403,6 +487,17 @@ void AppDelegate::burnBtnSelectAction(QObject *) {
 QWidget *AppDelegate::getStepViewWith(int step) {
   QWidget *views[] = {titlesViewCtrl()->view(), menusViewCtrl()->view(), previewViewCtrl()->view(),
                       burnViewCtrl()->view()};
+  // The views live in the window's content, hidden until their step is shown;
+  // without a parent, showing one would open a window of its own.
+  QWidget *content = window_->centralWidget();
+  for (QWidget *view : views) {
+    if (view->parent() != content) {
+      view->setParent(content);
+      view->setProperty(kStepViewProperty, true);
+      view->setGeometry(getViewBounds());
+      view->hide();
+    }
+  }
   if (step < 0 || step > 3) return views[0];
   for (int i = 0; i < 4; ++i) {
     if (i != step) views[i]->setHidden(true);
@@ -434,7 +529,161 @@ void AppDelegate::setBtnTitleColor(QToolButton *button, const QColor &color) {
 }
 
 bool AppDelegate::windowShouldClose() {
+  if (titleSet()->countOfTitles() == 0) {
+    terminate(0);
+    return true;
+  }
+  ZTSaveWnd::shared()->setDelegate(this);
+  ZTSaveWnd::shared()->beginSheetForModalWindow(window_.get());
+  return false;
+}
+
+void AppDelegate::ZTSaveWndSaveAction() {
+  ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
+  if (mgr.needSave()) {
+    // A failed write keeps the program running, so the project is not lost.
+    if (saveProjectChecked(mgr.projectPath())) terminate(0);
+    return;
+  }
+  runSavePanel([] { terminate(0); });
+}
+
+void AppDelegate::noticeString(const QString &text) {
+  QPointer<MainWindow> window = window_.get();
+  QTimer::singleShot(0, this, [window, text] {
+    if (!window) return;
+    auto *alert = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, window);
+    ZTSheetPresenter::forWindow(window)->present(alert);
+  });
+}
+
+namespace {
+QString projectNameFilter() {
+  QStringList patterns;
+  for (const QString &type : ZTProductInfo::productInfo().projectTypeArr())
+    patterns << QStringLiteral("*.") + type;
+  return patterns.join(QLatin1Char(' '));
+}
+}  // namespace
+
+void AppDelegate::menuOpenAction(QObject *) {
+  auto *panel = new QFileDialog(window_.get());
+  panel->setOption(QFileDialog::DontUseNativeDialog);
+  panel->setFileMode(QFileDialog::ExistingFile);
+  panel->setAcceptMode(QFileDialog::AcceptOpen);
+  panel->setNameFilter(projectNameFilter());
+  ZTSheetPresenter::forWindow(window_.get())->present(panel, [this, panel](int result) {
+    if (result != QDialog::Accepted || panel->selectedFiles().isEmpty()) return;
+    openProjectAt(panel->selectedFiles().constFirst());
+  });
+}
+
+bool AppDelegate::applicationOpenFile(const QString &path) {
+  QTimer::singleShot(0, this, [this, path] { openProjectAt(path); });
   return true;
+}
+
+void AppDelegate::openProjectAt(const QString &path) {
+  titlesViewCtrl()->setSoureRightPositionZero();
+  // The holder reads regular files only, so a pipe or a device counts as corrupt.
+  if (!ZTDVDVideoMgr::sharedInstance().openProjectFile(path))
+    noticeString(ZTProductInfo::productInfo().NoticeProjectFileErr());
+}
+
+bool AppDelegate::saveProjectChecked(const QString &path) {
+  ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
+  const QString earlier = mgr.projectPath();
+  if (mgr.saveProjectFile(path)) return true;
+  mgr.setProjectPath(earlier);
+  noticeString(lizationMgr()->stringForKey(QStringLiteral("AD_Save_Notice")));
+  return false;
+}
+
+void AppDelegate::runSavePanel(std::function<void()> saved) {
+  auto *panel = new QFileDialog(window_.get());
+  panel->setOption(QFileDialog::DontUseNativeDialog);
+  panel->setAcceptMode(QFileDialog::AcceptSave);
+  panel->setFileMode(QFileDialog::AnyFile);
+  panel->setWindowTitle(QStringLiteral("My_DVD"));
+  panel->setNameFilter(projectNameFilter());
+  const QStringList types = ZTProductInfo::productInfo().projectTypeArr();
+  if (!types.isEmpty()) panel->setDefaultSuffix(types.constFirst());
+  ZTSheetPresenter::forWindow(window_.get())
+      ->present(panel, [this, panel, saved = std::move(saved)](int result) {
+        if (result != QDialog::Accepted || panel->selectedFiles().isEmpty()) return;
+        if (saveProjectChecked(panel->selectedFiles().constFirst()) && saved) saved();
+      });
+}
+
+void AppDelegate::menuSaveAction(QObject *) {
+  ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
+  if (mgr.needSave()) {
+    saveProjectChecked(mgr.projectPath());
+    return;
+  }
+  runSavePanel({});
+}
+
+void AppDelegate::menuSaveMenuAtion(QObject *) {
+  if (currentStep_ == ZTWorkflowStepMenu) menusViewCtrl()->saveAction(this);
+}
+
+void AppDelegate::menuOpenFilesAction(QObject *sender) {
+  titlesViewCtrl()->addBtnAction(sender);
+}
+
+void AppDelegate::showLogAction(QObject *) {
+  ZTFileRevealer::reveal(ZTProductInfo::productInfo().logErrPath());
+}
+
+QString AppDelegate::snapshotRevealPath(const QString &folder) {
+  // A recursive listing starts with the first entry of the folder itself, by name.
+  const QStringList entries =
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+  if (entries.isEmpty()) return folder;
+  return QStringLiteral("%1/%2").arg(folder, entries.constFirst());
+}
+
+void AppDelegate::menuShowScrenshotInFindAction(QObject *) {
+  ZTFileRevealer::reveal(snapshotRevealPath(ZTSnapshotDirManager::snapshotDirPath()));
+}
+
+void AppDelegate::menuAboutAction(QObject *) {
+  ZTAbout::ShareAbout()->showAbout();
+}
+
+void AppDelegate::menuCheckUpdateAction(QObject *) {
+  RPUpdateManager::shareObject()->checkUpdate();
+}
+
+void AppDelegate::menuQuitAction(QObject *) {
+  terminate(0);
+}
+
+void AppDelegate::menuHideAction(QObject *) {
+  window_->showMinimized();
+}
+
+namespace {
+void openPage(const QString &address) {
+  QDesktopServices::openUrl(QUrl(address));
+}
+}  // namespace
+
+void AppDelegate::menuUserGuidAction(QObject *) {
+  openPage(ZTProductInfo::productInfo().ZTHelpURL());
+}
+void AppDelegate::menuFAQAction(QObject *) {
+  openPage(ZTProductInfo::productInfo().ZTFAQURL());
+}
+void AppDelegate::menuFeedBackAction(QObject *) {
+  openPage(ZTProductInfo::productInfo().ZTSupportURL());
+}
+void AppDelegate::masBurnToDiscAction(QObject *) {
+  openPage(ZTProductInfo::productInfo().ZTMasUserGuide());
+}
+void AppDelegate::downLoadAction(QObject *) {
+  openPage(ZTProductInfo::productInfo().ZTDownloadUrl());
 }
 
 void AppDelegate::terminate(int code) {

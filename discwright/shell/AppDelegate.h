@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "ZTInternationalizationMgr.h"
+#include "ZTSaveWnd.h"
 
 #include <QIcon>
 #include <QObject>
@@ -35,7 +36,7 @@ enum ZTWorkflowStep : int32_t {
 // The application delegate: loads the main window, runs the launch sequence,
 // keeps the window's size in step with the interface language and switches the
 // four workflow steps under their gate.
-class AppDelegate : public QObject, public MainWindowDelegate {
+class AppDelegate : public QObject, public MainWindowDelegate, public ZTSaveWndDelegate {
   Q_OBJECT
   Q_PROPERTY(int currentStep READ currentStep WRITE setCurrentStep NOTIFY currentStepChanged)
 
@@ -118,6 +119,35 @@ class AppDelegate : public QObject, public MainWindowDelegate {
   static void setBtnTitleColor(QToolButton *button, const QColor &color);
   static QColor stepTitleColor();
 
+  // Menu commands.
+  void menuOpenAction(QObject *sender = nullptr);
+  // A file handed over by the system: answers YES and opens it after the
+  // current event.
+  bool applicationOpenFile(const QString &path);
+  void menuSaveAction(QObject *sender = nullptr);
+  void menuSaveMenuAtion(QObject *sender = nullptr);
+  void menuOpenFilesAction(QObject *sender = nullptr);
+  void showLogAction(QObject *sender = nullptr);
+  void menuShowScrenshotInFindAction(QObject *sender = nullptr);
+  void menuAboutAction(QObject *sender = nullptr);
+  void menuCheckUpdateAction(QObject *sender = nullptr);
+  void menuQuitAction(QObject *sender = nullptr);
+  void menuHideAction(QObject *sender = nullptr);
+  void menuUserGuidAction(QObject *sender = nullptr);
+  void menuFAQAction(QObject *sender = nullptr);
+  void menuFeedBackAction(QObject *sender = nullptr);
+  void masBurnToDiscAction(QObject *sender = nullptr);
+  void downLoadAction(QObject *sender = nullptr);
+
+  // Shows the text in an alert sheet on the main window, after the current event.
+  void noticeString(const QString &text);
+
+  // The path "Reveal snapshots" shows: the folder's first entry, or the folder.
+  static QString snapshotRevealPath(const QString &folder);
+
+  // ZTSaveWndDelegate
+  void ZTSaveWndSaveAction() override;
+
   // MainWindowDelegate
   bool windowShouldClose() override;
   void windowDidBecomeMain() override;
@@ -134,6 +164,13 @@ class AppDelegate : public QObject, public MainWindowDelegate {
 
  private:
   void connectActions();
+  void openProjectAt(const QString &path);
+  // Writes the project to the path; on failure the earlier path stays and a
+  // notice says so. YES when written.
+  bool saveProjectChecked(const QString &path);
+  // The save panel; `saved` runs after a successful write.
+  void runSavePanel(std::function<void()> saved);
+  void routeEditCommand(const char *method);
   void layoutContent();
   void refreshStepImages();
   void relabel();

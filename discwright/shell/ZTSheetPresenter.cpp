@@ -15,10 +15,10 @@ ZTSheetPresenter *ZTSheetPresenter::forWindow(QWidget *window) {
 
 ZTSheetPresenter::ZTSheetPresenter(QWidget *window) : QObject(window), window_(window) {}
 
-void ZTSheetPresenter::present(QDialog *dialog, std::function<void(int)> done) {
+void ZTSheetPresenter::present(QDialog *dialog, std::function<void(int)> done, Ownership ownership) {
   dialog->setParent(window_, (dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   dialog->setWindowModality(Qt::WindowModal);
-  queue_.push_back({dialog, std::move(done)});
+  queue_.push_back({dialog, std::move(done), ownership});
   if (!current_) showNext();
 }
 
@@ -43,15 +43,24 @@ void ZTSheetPresenter::showNext() {
   queue_.pop_front();
   QDialog *dialog = next.dialog;
   current_ = dialog;
-  connect(dialog, &QDialog::finished, this, [this, dialog, done = std::move(next.done)](int result) {
-    if (current_ != dialog) return;
-    current_ = nullptr;
-    dialog->removeEventFilter(this);
-    dialog->hide();
-    emit sheetFinished(dialog, result);
-    if (done) done(result);
-    dialog->deleteLater();
-    // The next sheet comes after the current event, as a sheet would slide in.
+  const Ownership ownership = next.ownership;
+  connect(
+      dialog, &QDialog::finished, this,
+      [this, dialog, ownership, done = std::move(next.done)](int result) {
+        current_ = nullptr;
+        dialog->removeEventFilter(this);
+        dialog->hide();
+        emit sheetFinished(dialog, result);
+        if (done) done(result);
+        if (ownership == DeleteWhenDone) dialog->deleteLater();
+        // The next sheet comes after the current event, as a sheet would slide in.
+        QTimer::singleShot(0, this, [this] {
+          if (!current_) showNext();
+        });
+      },
+      Qt::SingleShotConnection);
+  // A sheet destroyed without closing must not hold up those behind it.
+  connect(dialog, &QObject::destroyed, this, [this] {
     QTimer::singleShot(0, this, [this] {
       if (!current_) showNext();
     });

@@ -22,9 +22,12 @@ class ZTSheetPresenter : public QObject {
 
   static ZTSheetPresenter *forWindow(QWidget *window);
 
-  // Queues the dialog (taking it over as the window's child) and calls `done`
-  // with its result when it closes; the dialog is deleted afterwards.
-  void present(QDialog *dialog, std::function<void(int)> done = {});
+  enum Ownership { DeleteWhenDone, KeepWhenDone };
+
+  // Queues the dialog (making it the window's child) and calls `done` with its
+  // result when it closes; the dialog is deleted afterwards unless kept (a
+  // shared sheet that is shown again).
+  void present(QDialog *dialog, std::function<void(int)> done = {}, Ownership ownership = DeleteWhenDone);
 
   // The sheet shown now, if any, and how many wait behind it.
   QDialog *currentDialog() const { return current_; }
@@ -47,6 +50,7 @@ class ZTSheetPresenter : public QObject {
   struct Pending {
     QPointer<QDialog> dialog;
     std::function<void(int)> done;
+    Ownership ownership;
   };
   QWidget *window_;
   std::deque<Pending> queue_;

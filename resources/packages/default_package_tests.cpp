@@ -1,8 +1,10 @@
 // The built default package: its archive, its content and the layout rules
 // every shipped template keeps.
 #include "ZTMenuPackageMgr.h"
+#include "ZTMenuRichText.h"
 #include "ZTMenuTemplateBaseFunction.h"
 #include "ZTMenuTemplateCollage.h"
+#include "ZTMenuTextInfo.h"
 
 #include "testsupport.h"
 
@@ -20,6 +22,13 @@ bool inside(ZTMenuRect r, ZTMenuSize canvas) {
   const float e = 0.01f;
   return r.x >= -e && r.y >= -e && r.width > 0 && r.height > 0 && r.x + r.width <= canvas.width + e &&
          r.y + r.height <= canvas.height + e;
+}
+
+// Overlap of a positive area; rectangles that only touch do not meet.
+bool overlap(ZTMenuRect a, ZTMenuRect b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0.01f && h > 0.01f;
 }
 
 bool evenLine(float y) {
@@ -102,6 +111,26 @@ TEST(DefaultPackage, InstallsWithFourCategoriesOfGoodTemplates) {
         for (ZTDVDSYSType s : {0, 1}) {
           const ZTMenuRect hot = ZTMenuTemplate::convertRectToHotspot(page->elementDisplayFrame(e), a, s);
           EXPECT_TRUE(evenLine(hot.y)) << hot.y << " aspect " << a << " system " << s;
+        }
+      }
+      // Navigation buttons keep clear of every title button, and off the rows
+      // of every label, which a long title name may fill from side to side.
+      for (int i = 0; i < page->countOfButtonList(); ++i) {
+        const ZTMenuButton *title = page->buttonAtIndex(i);
+        const ZTMenuRect frame = page->elementDisplayFrame(title);
+        ASSERT_NE(title->labe(), nullptr);
+        const auto text = ZTMenuRichText::fromBytes(title->labe()->textBytes());
+        ASSERT_TRUE(text);
+        const ZTMenuRect label = buttonLabelFramet(QImage(), *text, frame);
+        const ZTMenuRect labelRow{0, label.y, canvas.width, label.height};
+        for (const ZTMenuButton *nav : {page->prevButton(), page->playButton(), page->nextButton()}) {
+          const ZTMenuRect n = page->elementDisplayFrame(nav);
+          EXPECT_FALSE(overlap(n, frame))
+              << "aspect " << a << ": navigation " << nav->buttonType() << " on title button " << i;
+          EXPECT_FALSE(overlap(n, labelRow))
+              << "aspect " << a << ": navigation " << nav->buttonType() << " at y " << n.y << "-"
+              << n.y + n.height << " in the label row of title " << i << " at y " << label.y << "-"
+              << label.y + label.height;
         }
       }
       const QImage image = imageWithBytes(*page->templateImageDataWithAspect(a));

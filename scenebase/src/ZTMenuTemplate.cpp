@@ -186,7 +186,8 @@ void ZTMenuTemplate::removeButtonAtIndex(int index) {
 void ZTMenuTemplate::removeButtonWithRange(int location, int length) {
   if (length < 1) return;
   // Only indexes that exist are visited, however long the range.
-  const long long last = std::min<long long>((long long)location + length - 1, (long long)buttons_.size() - 1);
+  const long long last =
+      std::min<long long>((long long)location + length - 1, (long long)buttons_.size() - 1);
   for (long long i = last; i >= std::max(location, 0); --i) removeAt(buttons_, int(i));
 }
 
@@ -441,7 +442,11 @@ void ZTMenuTemplate::copyThumbnailItem() {
 
 void ZTMenuTemplate::updateThumbnail() {
   ZTMenuTemplatePackage *package = packageOf(*this);
-  if (!package) return;
+  if (!package) {
+    // Nothing can be stored: the authoring tool's ID would name no item.
+    if (ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp()) setThumbnailID(nullptr);
+    return;
+  }
   ZTMenuIconResourceMgr *thumbnails = package->thumbnaiResMgr();
   if (ZTMenuTemplateBaseFunction::shareObject()->isTemplateCreateApp() && thumbnailID()) {
     thumbnails->removeItemWithID(thumbnailID());

@@ -33,8 +33,9 @@ void ZTMenuTextInfo::encode() const {
 void ZTMenuTextInfo::decode() {
   ZTMenuTemplateObject::decode();
   if (auto data = decodeDataForKey("textData")) textData_ = std::move(*data);
-  if (auto s = decodeStringForKey("textString")) textString_ = nonEmpty(s->c_str());
-  if (auto s = decodeStringForKey("fontName")) fontName_ = nonEmpty(s->c_str());
+  // A stored empty string is a value of its own: it reads back as "".
+  if (auto s = decodeStringForKey("textString")) textString_ = std::move(*s);
+  if (auto s = decodeStringForKey("fontName")) fontName_ = std::move(*s);
   fontSize_ = decodeIntForKey("fontSize");
   decodeRGBAForKey("textColor", textColor_);
 }

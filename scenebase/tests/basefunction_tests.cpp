@@ -1,22 +1,26 @@
+#include "ZTMenuPackageMgr.h"
+#include "ZTMenuTemplate.h"
 #include "ZTMenuTemplateArchiveManager.h"
 #include "ZTMenuTemplateBaseFunction.h"
 
 #include "testsupport.h"
 
-#include <QImageWriter>
 #include <gtest/gtest.h>
+#include <QImageWriter>
 
+#include <QRegularExpression>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <QRegularExpression>
 
 using namespace scenebase;
 namespace fs = std::filesystem;
 
 namespace {
 
-ZTMenuTemplateBaseFunction *base() { return ZTMenuTemplateBaseFunction::shareObject(); }
+ZTMenuTemplateBaseFunction *base() {
+  return ZTMenuTemplateBaseFunction::shareObject();
+}
 
 void touch(const fs::path &p, int ageSeconds) {
   fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
@@ -29,7 +33,8 @@ TEST(ZTMenuTemplateBaseFunction, IdentifiersHavePrefixSecondsAndCounter) {
   const std::string bare = base()->createID("");
   const std::string none = base()->createID(nullptr);
   auto matches = [](const std::string &text, const char *pattern) {
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(QString::fromStdString(text));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
+        .match(QString::fromStdString(text));
   };
   auto m = matches(first, "tm_([0-9]{10})0");
   ASSERT_TRUE(m.hasMatch()) << first;
@@ -91,8 +96,7 @@ TEST(ZTMenuTemplateBaseFunction, PackagesFolderIsCreatedOnceUnderTheBundleID) {
   EXPECT_FALSE(base()->isTemplateCreateApp());
   const char *folder = base()->packagesDefaultFolder();
   ASSERT_NE(folder, nullptr);
-  const fs::path expected =
-      fs::path(std::getenv("XDG_DATA_HOME")) / ZTApplicationBundleID / "packages";
+  const fs::path expected = fs::path(std::getenv("XDG_DATA_HOME")) / ZTApplicationBundleID / "packages";
   EXPECT_EQ(fs::path(folder), expected);
   EXPECT_TRUE(fs::is_directory(expected));
   fs::remove_all(expected);
@@ -130,3 +134,20 @@ TEST(ZTMenuTemplateArchiveManager, ZipsFlatAndUnzips) {
 }
 
 }  // namespace
+
+// Without any package nothing can be stored: the authoring tool's page loses
+// its thumbnail ID, the application's keeps it.
+TEST(ZTMenuTemplate, AThumbnailWithoutAPackageIsClearedOnlyInAuthoringMode) {
+  ASSERT_EQ(ZTMenuPackageMgr::shareObject()->numberOfPackageList(), 0);
+  auto page = rpMake<ZTMenuTemplate>();
+  page->setUseColorBg(true);
+  page->setThumbnailID("ic_old");
+  page->updateThumbnail();
+  EXPECT_STREQ(page->thumbnailID(), "ic_old");
+  struct Authoring {
+    Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID); }
+    ~Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTApplicationBundleID); }
+  } authoring;
+  page->updateThumbnail();
+  EXPECT_EQ(page->thumbnailID(), nullptr);
+}

@@ -1,4 +1,5 @@
 #include "RPStorage.h"
+#include "ZTMenuPackageMgr.h"
 #include "ZTMenuRichText.h"
 #include "ZTMenuTemplate.h"
 #include "ZTMenuTemplateBaseFunction.h"
@@ -257,6 +258,42 @@ TEST(MenuElements, TextInfoFields) {
   EXPECT_STREQ(bare->fontName(), "DejaVu Serif");
   EXPECT_EQ(bare->fontSize(), 18);
   EXPECT_EQ(bare->textColor(), (ZTMenuRGBA{0, 0, 1, 1}));
+}
+
+// A stored empty text or font name is an empty value, not a missing one; a
+// zero-length value or none at all reads as unset.
+TEST(MenuElements, StoredEmptyStringsReadBackEmpty) {
+  struct Case {
+    const char *name;
+    int length;  // bytes stored for each key; -1 stores no key
+    const char *expected;
+  } cases[] = {{"empty string", 1, ""}, {"zero bytes", 0, nullptr}, {"no key", -1, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RPStorageMemoryIO out;
+    {
+      RPStorage storage(&out);
+      storage.startSection("ZTMenuTextInfo_0");
+      if (c.length >= 0) {
+        storage.writeBytesForKey("textString", "", c.length);
+        storage.writeBytesForKey("fontName", "", c.length);
+      }
+      storage.writeBytesForKey("fontSize", "\x0c\0\0\0", 4);
+      storage.endSection("ZTMenuTextInfo_0");
+      ASSERT_TRUE(storage.endWrite());
+    }
+    RPStorageMemoryIO in(out.content());
+    RPStorage storage(&in);
+    auto info = rpMake<ZTMenuTextInfo>();
+    ASSERT_TRUE(info->readFromStorage(&storage, 0));
+    EXPECT_EQ(info->fontSize(), 12);
+    EXPECT_EQ(info->textString() == nullptr, c.expected == nullptr);
+    EXPECT_EQ(info->fontName() == nullptr, c.expected == nullptr);
+    if (c.expected) {
+      EXPECT_STREQ(info->textString(), c.expected);
+      EXPECT_STREQ(info->fontName(), c.expected);
+    }
+  }
 }
 
 TEST(RichText, RoundTripsThroughBytesAndDocuments) {
@@ -578,4 +615,21 @@ TEST(MenuTemplate, DamagedPagesReadWithoutHarm) {
     for (int b = 0; b < page->countOfButtonList(); ++b) (void)page->buttonAtIndex(b)->labeString();
     (void)page->buttonsElementCross();
   }
+}
+
+// Without any package nothing can be stored: the authoring tool's page loses
+// its thumbnail ID, the application's keeps it.
+TEST(ZTMenuTemplate, AThumbnailWithoutAPackageIsClearedOnlyInAuthoringMode) {
+  ASSERT_EQ(ZTMenuPackageMgr::shareObject()->numberOfPackageList(), 0);
+  auto page = rpMake<ZTMenuTemplate>();
+  page->setUseColorBg(true);
+  page->setThumbnailID("ic_old");
+  page->updateThumbnail();
+  EXPECT_STREQ(page->thumbnailID(), "ic_old");
+  struct Authoring {
+    Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID); }
+    ~Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTApplicationBundleID); }
+  } authoring;
+  page->updateThumbnail();
+  EXPECT_EQ(page->thumbnailID(), nullptr);
 }

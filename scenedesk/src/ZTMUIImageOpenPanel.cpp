@@ -1,5 +1,7 @@
 #include "ZTMUIImageOpenPanel.h"
 
+#include "RPFileCheck.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -31,7 +33,8 @@ QFileDialog *ZTMUIImageOpenPanel::beginSheet(QWidget *widget, Completion complet
 }
 
 QImage ZTMUIImageOpenPanel::imageWithFile(const QString &path) {
-  QImageReader reader(path);  // keeps Qt's allocation limit
+  if (!RPIsRegularFile(path)) return QImage();  // a FIFO would block the window in open
+  QImageReader reader(path);                    // keeps Qt's allocation limit
   reader.setAutoTransform(true);
   return reader.read();
 }

@@ -30,6 +30,9 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace scenedesk;
 
@@ -543,6 +546,17 @@ TEST(PictureFileTest, OnlyPicturesQtCanDecodeWithinItsLimitCount) {
       EXPECT_EQ(image.size(), c.size) << c.name;
     }
   }
+}
+
+TEST(ImageOpenPanelTest, OnlyRegularFilesAreReadAsPictures) {
+  const std::filesystem::path dir = dwtest::makeTempDir("pictures");
+  const std::filesystem::path png = dir / "red.png", fifo = dir / "fifo.png";
+  ASSERT_TRUE(solid(16, 9, Qt::red).save(QString::fromStdString(png.string()), "PNG"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString(png.string())).size(), QSize(16, 9));
+  // A pipe would block the window in open, a device would be read without end.
+  for (const std::string &special : {fifo.string(), std::string("/dev/zero"), dir.string()})
+    EXPECT_TRUE(ZTMUIImageOpenPanel::imageWithFile(QString::fromStdString(special)).isNull()) << special;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ const Subcommand kSubcommands[] = {
     {"media", "media INDEX   the medium in a drive", probeMedia},
     {"watch", "watch --seconds N   print the first drive's media messages", probeWatch},
     {"iso", "iso FOLDER IMAGE NAME LOG   build an ISO image from a DVD-Video folder", probeIso},
-    {"burn", "burn IMAGE DEVICE LOG   burn an image", probeBurn},
+    {"burn", "burn IMAGE DEVICE LOG [--no-disc-wait MS]   burn an image", probeBurn},
     {"erase", "erase DEVICE   quick-erase a medium", probeErase},
     {"play",
      "play FILE|P.oztproject[:title N|:menu N] [--seconds S] [--seek SEC] [--snapshot FILE.png]\n"

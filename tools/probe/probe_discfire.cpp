@@ -133,10 +133,19 @@ int buildIso(const QStringList &args) {
   return printer.status();
 }
 
-int burnImage(const QStringList &args) {
+int burnImage(QStringList args) {
+  // --no-disc-wait MS shortens the burner's wait for the session (tests).
+  std::chrono::milliseconds wait(10000);
+  if (args.size() == 5 && args[3] == QLatin1String("--no-disc-wait")) {
+    bool ok = false;
+    wait = std::chrono::milliseconds(args[4].toLongLong(&ok));
+    if (!ok) return 2;
+    args = args.mid(0, 3);
+  }
   if (args.size() != 3) return 2;
   BurnPrinter printer(false);
   ZTBurn burn;
+  burn.setNoSessionWait(wait);
   burn.setDelegate(&printer);
   burn.burnISOFile(args[0], 4, args[1], args[2]);
   QCoreApplication::exec();
@@ -157,7 +166,9 @@ int eraseMedium(const QStringList &args) {
 }  // namespace
 
 // For the author command: FOLDER IMAGE NAME LOG, on the caller's application.
-int probeBuildIsoImage(const QStringList &args) { return buildIso(args); }
+int probeBuildIsoImage(const QStringList &args) {
+  return buildIso(args);
+}
 
 int probeDrives(const std::vector<std::string> &args) {
   auto app = makeApp();

@@ -85,6 +85,12 @@ TEST(ZTDVDSpumux, PalettePicturesWithTransparencyAndBorders) {
                 {254, 100, 0}, {150, 80, 1}, {150, 82, 1}, {150, 83, 0},  {150, 178, 1}, {150, 180, 1},
                 {150, 181, 0}, {87, 80, 0},  {88, 80, 1},  {84, 100, 0}};
   for (const auto &p : pixels) EXPECT_EQ(high.pixelIndex(p.x, p.y), p.index) << p.x << "," << p.y;
+
+  // A picture that cannot be written says why on the console.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ZTDVDSpumux::generateSpuImage("/nonexistent/dir/spu.png", 480, buttons, true));
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_NE(console.find("opening output file: No such file or directory\n"), std::string::npos) << console;
 }
 
 ZTDVDAuthorInput twoPages() {

@@ -379,6 +379,17 @@ TEST_F(ProjectModel, HostileProjectsFailAndKeepTheOpenProject) {
                  plist_dict_set_item(plist_array_get_item(objects, uint32_t(first)), "$class",
                                      plist_new_uid(plist_array_get_size(objects) - 1));
                })},
+      {"menu page of an unknown class",
+       mutated(good,
+               [](plist_t objects, plist_t root) {
+                 plist_t set = plist_array_get_item(objects, uint32_t(uidOf(root, "titleSet")));
+                 plist_t menus = plist_array_get_item(objects, uint32_t(uidOf(set, "menus")));
+                 uint64_t first = 0;
+                 plist_get_uid_val(plist_array_get_item(plist_dict_get_item(menus, "NS.objects"), 0), &first);
+                 // Points the page at the class entry of the title set, which it is not.
+                 plist_dict_set_item(plist_array_get_item(objects, uint32_t(first)), "$class",
+                                     plist_new_uid(uidOf(set, "$class")));
+               })},
       {"100 titles", mutated(good,
                              [](plist_t objects, plist_t root) {
                                plist_t set = plist_array_get_item(objects, uint32_t(uidOf(root, "titleSet")));

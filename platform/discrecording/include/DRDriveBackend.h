@@ -54,7 +54,8 @@ void DRSetDriveBackend(std::shared_ptr<DRDriveBackend> backend);
 // optional media fields "mediaType", "blank", "erasable", "blockSize",
 // "blocksFree", "blocksUsed", "blocksOverwritable", "canWrite" (list of type
 // suffixes such as "DVDR"), and "present" for drives that are not stdio: files.
-// A "stdio:FILE" drive holds a medium exactly while FILE exists.
+// A "stdio:FILE" drive holds a medium exactly while FILE exists; a change to
+// the folders of those files (or of the description) signals a change.
 std::shared_ptr<DRDriveBackend> DRMakeFakeDriveBackend(const QString &descriptionPath);
 
 // The calls into the kernel that the Linux back end makes, so tests can feed it.
@@ -76,8 +77,10 @@ class DRLinuxDeviceIO {
 std::shared_ptr<DRLinuxDeviceIO> DRMakeSystemDeviceIO();
 
 // The Linux back end: drives are sysfsRoot/class/block/sr* in index order.
+// Without udev the media state is polled every pollIntervalMs.
 std::shared_ptr<DRDriveBackend> DRMakeLinuxDriveBackend(const QString &sysfsRoot = QStringLiteral("/sys"),
-                                                        std::shared_ptr<DRLinuxDeviceIO> io = nullptr);
+                                                        std::shared_ptr<DRLinuxDeviceIO> io = nullptr,
+                                                        int pollIntervalMs = 2000);
 
 // The media information from the drive's MMC answers (exposed for tests).
 QVariantMap DRMediaInfoFromDrive(DRLinuxDeviceIO &io, const std::string &devicePath);

@@ -8,8 +8,38 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 constexpr qint64 kDvdBlocks = 2295104;  // a single-layer DVD of 4.7 GB
+
+// Readable when a file appears in, leaves or changes in a watched folder.
+class FolderChangeSource : public DRChangeSource {
+ public:
+  explicit FolderChangeSource(const QStringList &folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const QString &folder : folders)
+      if (fd_ >= 0)
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~FolderChangeSource() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderChangeSource(const FolderChangeSource &) = delete;
+  FolderChangeSource &operator=(const FolderChangeSource &) = delete;
+  int descriptor() const override { return fd_; }
+  void acknowledge() override {
+    char buffer[4096];
+    while (::read(fd_, buffer, sizeof buffer) > 0 || errno == EINTR) {
+    }
+  }
+
+ private:
+  int fd_;
+};
 
 class FakeDriveBackend : public DRDriveBackend {
  public:
@@ -69,6 +99,17 @@ class FakeDriveBackend : public DRDriveBackend {
     tracks.insert(QStringLiteral("1"), track);
     m.insert(DRDeviceTrackInfoKey, tracks);
     return m;
+  }
+
+  std::unique_ptr<DRChangeSource> makeChangeSource() override {
+    QStringList folders;
+    if (!path_.isEmpty()) folders << QFileInfo(path_).absolutePath();
+    for (const DRDriveDescription &d : drives())
+      if (d.path.startsWith(QLatin1String("stdio:"))) folders << QFileInfo(d.path.mid(6)).absolutePath();
+    folders.removeDuplicates();
+    auto source = std::make_unique<FolderChangeSource>(folders);
+    if (source->descriptor() < 0) return nullptr;
+    return source;
   }
 
   int pollIntervalMs() const override { return 200; }

@@ -113,8 +113,10 @@ class UdevChangeSource : public DRChangeSource {
 
 class LinuxDriveBackend : public DRDriveBackend {
  public:
-  LinuxDriveBackend(QString sysfsRoot, std::shared_ptr<DRLinuxDeviceIO> io)
-      : root_(std::move(sysfsRoot)), io_(std::move(io)) {}
+  LinuxDriveBackend(QString sysfsRoot, std::shared_ptr<DRLinuxDeviceIO> io, int pollIntervalMs)
+      : root_(std::move(sysfsRoot)), io_(std::move(io)), pollIntervalMs_(pollIntervalMs) {}
+
+  int pollIntervalMs() const override { return pollIntervalMs_; }
 
   std::vector<DRDriveDescription> drives() override {
     QDir dir(root_ + QStringLiteral("/class/block"));
@@ -170,6 +172,7 @@ class LinuxDriveBackend : public DRDriveBackend {
  private:
   QString root_;
   std::shared_ptr<DRLinuxDeviceIO> io_;
+  int pollIntervalMs_;
 };
 }  // namespace
 
@@ -225,6 +228,8 @@ std::shared_ptr<DRLinuxDeviceIO> DRMakeSystemDeviceIO() {
 }
 
 std::shared_ptr<DRDriveBackend> DRMakeLinuxDriveBackend(const QString &sysfsRoot,
-                                                        std::shared_ptr<DRLinuxDeviceIO> io) {
-  return std::make_shared<LinuxDriveBackend>(sysfsRoot, io ? std::move(io) : DRMakeSystemDeviceIO());
+                                                        std::shared_ptr<DRLinuxDeviceIO> io,
+                                                        int pollIntervalMs) {
+  return std::make_shared<LinuxDriveBackend>(sysfsRoot, io ? std::move(io) : DRMakeSystemDeviceIO(),
+                                             pollIntervalMs > 0 ? pollIntervalMs : 2000);
 }

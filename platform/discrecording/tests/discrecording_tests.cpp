@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -236,7 +237,8 @@ TEST(DRChildProcess, EnvironmentStartFailureAndTermination) {
 }
 
 TEST(DRPipeWatcher, StopsWhenAGrandchildKeepsThePipesOpen) {
-  DRChildProcess p("/bin/sh", {"-c", "echo hello; sleep 3 & exit 0"}, {});
+  // The grandchild holds the pipes for a minute and tells its pid first.
+  DRChildProcess p("/bin/sh", {"-c", "sleep 60 & echo $!; exit 0"}, {});
   ASSERT_TRUE(p.start());
   std::string out;
   std::mutex m;
@@ -246,11 +248,12 @@ TEST(DRPipeWatcher, StopsWhenAGrandchildKeepsThePipesOpen) {
       out.append(d, n);
     });
     EXPECT_EQ(p.waitForExit(), 0);
-    const auto start = std::chrono::steady_clock::now();
     watcher.finish(300);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
-  EXPECT_EQ(out, "hello\n");
+  // The watcher let go while the grandchild still held the pipes.
+  const pid_t grandchild = pid_t(std::stol(out));
+  EXPECT_EQ(::kill(grandchild, 0), 0);
+  ::kill(grandchild, SIGKILL);
 }
 
 TEST(DRDevice, StdioPathOutsideTheListIsAPseudoDrive) {

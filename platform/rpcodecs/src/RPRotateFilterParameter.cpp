@@ -11,8 +11,15 @@ bool RPRotateFilterParameter::appendTo(RPFilterChain &chain) const {
   // Callers may pass a negative angle through the unsigned argument.
   const int degrees = int(((int64_t(angle_) % 360) + 360) % 360);
   switch (degrees) {
-    case 0:
-      return true;
+    case 0: {
+      // No turn is an identity only at the picture's own size; any other
+      // size is still asked for, centred on a black canvas.
+      const RPVideoDescription *in = chain.video();
+      if (width_ == 0 || height_ == 0 || !in ||
+          (width_ == uint64_t(in->getWidth()) && height_ == uint64_t(in->getHeight())))
+        return true;
+      break;
+    }
     case 90:  // counter-clockwise
       return chain.append("transpose", {{"dir", "cclock"}});
     case 270:

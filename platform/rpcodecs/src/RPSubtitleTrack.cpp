@@ -9,10 +9,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
-#include <vector>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace rpsub {
 namespace {

@@ -363,6 +363,21 @@ TEST(RPFilterGraph, PadsAndTurnsByAnyAngle) {
   RPPtr<RPVideoFrame> clockwise = through(in.get(), {back.get()});
   ASSERT_TRUE(clockwise);
   EXPECT_EQ(fixtures::lumaAt(*clockwise, 470, 10), 81);
+
+  // No turn: at the picture's size nothing changes, at another size the
+  // picture is centred on it.
+  auto none = rpMake<RPRotateFilterParameter>(0, 720, 480);
+  RPPtr<RPVideoFrame> same = through(in.get(), {none.get()});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(fixtures::differingLuma(*in, *same), 0);
+  auto larger = rpMake<RPRotateFilterParameter>(0, 800, 600);
+  RPPtr<RPVideoFrame> centred = through(in.get(), {larger.get()});
+  ASSERT_TRUE(centred);
+  EXPECT_EQ(centred->avFrame()->width, 800);
+  EXPECT_EQ(centred->avFrame()->height, 600);
+  EXPECT_EQ(fixtures::lumaAt(*centred, 2, 2), 16);
+  EXPECT_NEAR(fixtures::lumaAt(*centred, 50, 70), 81, 3);
+  EXPECT_NEAR(fixtures::lumaAt(*centred, 700, 500), 41, 3);
 }
 
 TEST(RPFilterGraph, NeutralEffectsAreIdentitiesAndEffectsChangePixels) {

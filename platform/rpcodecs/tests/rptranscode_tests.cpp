@@ -438,14 +438,16 @@ TEST(Transcoding, StopEndsWithCodeOneOnceAndRemovesTheOutput) {
   // Ten minutes of pictures, stopped at the first progress report.
   auto source = rpMake<PictureSource>(720, 480, range(0, 18000), 1001, 30000, true);
   const fs::path out = mediaDir() / "stopped.mpg";
-  auto t0 = std::chrono::steady_clock::now();
-  Outcome o = convert(source.get(), preset(0).get(), out, 0, 0, [&](RPTranscodingTask *task) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    task->stopTranscoding();
-  });
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
-  EXPECT_EQ(o.start, 0);
-  EXPECT_EQ(o.reports->codes, std::vector<int>{1});
+  auto reports = rpMake<Reports>();
+  auto dest = rpMake<RPTranscodingDestination>(out.c_str(), preset(0).get(), source.get());
+  auto task = rpMake<RPTranscodingTask>(source.get(), dest.get());
+  RPTranscodingTask *running = task.get();
+  reports->onProgress = [running](float) { running->stopTranscoding(); };
+  task->setDelegate(reports.get());
+  EXPECT_EQ(task->startTranscoding(), 0);
+  task->waitUtilExit();
+  EXPECT_EQ(reports->codes, std::vector<int>{1});
+  EXPECT_LT(reports->progress.size(), 3u);  // no further progress once stopped
   EXPECT_FALSE(fs::exists(out));
 }
 

@@ -105,6 +105,17 @@ TEST(ProbeWidgetWindows, TabBarInGermanAndJapanese) {
   }
 }
 
+TEST(ProbeWidgetWindows, SliderWindow) {
+  const QString file = QString::fromStdString((dwtest::screenshotDir() / "probe_slider").string()) + ".png";
+  Probe probe({"slider", "--grab", file});
+  EXPECT_EQ(probe.waitFor("^grab "), QStringLiteral("grab %1 300x60").arg(file));
+  const QImage shot(file);
+  ASSERT_EQ(shot.size(), QSize(300, 60));
+  // The slider sits at (40, 15): its grey track on row 8, its end handle below.
+  EXPECT_EQ(shot.pixelColor(150, 23), QColor(170, 170, 170));
+  EXPECT_LT(shot.pixelColor(40 + 213, 15 + 18).red(), 128);
+}
+
 TEST(ProbeWidgetWindows, DraggingTheEndHandle) {
   Probe probe({"slider", "--seconds", "30"});
   const QRect slider = rectOf(probe.waitFor("^ready slider "));
