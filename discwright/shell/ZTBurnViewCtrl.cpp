@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -136,7 +137,10 @@ void ZTBurnViewCtrl::viewDidLoad() {
   ui.refreshButton->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
   ui.burnToPathButton->setIcon(style->standardIcon(QStyle::SP_DirOpenIcon));
   ui.workSpaceButton->setIcon(style->standardIcon(QStyle::SP_DirOpenIcon));
-  ui.userGuideButton->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+  ui.userGuideButton->setText(QStringLiteral("?"));
+  QFont title = ui.settingsLabel->font();
+  title.setBold(true);
+  ui.settingsLabel->setFont(title);
 
   reFreshDeviceList();
   readFormatData();

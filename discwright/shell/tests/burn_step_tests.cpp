@@ -36,6 +36,11 @@ TEST_F(BurnTest, SettingsWriteTheProjectAndShowItsValues) {
   const QImage shot = dwtest::saveScreenshot(ctrl()->view(), QStringLiteral("burn_step_view"));
   EXPECT_EQ(shot.width(), ctrl()->view()->width());
   EXPECT_GT(shot.height(), 400);
+  // The Burn button is drawn where it sits, over the white step background.
+  QWidget *burn = widget<QPushButton>("burnButton");
+  const QPoint onButton = burn->mapTo(ctrl()->view(), QPoint(4, burn->height() / 2));
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_NE(shot.pixelColor(onButton), QColor(Qt::white));
 
   // The drive pop-up, refreshed by its button.
   const fs::path drives = dwtest::makeTempDir("drives");
@@ -165,7 +170,8 @@ TEST_F(BurnTest, NamesAreCheckedAtTheBurnPress) {
     auto *field = widget<QLineEdit>("nameTf");
     field->setText(c.name);  // tab and NUL cannot be typed into a line edit
     pressBurn();
-    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr()) << c.name.toStdString();
+    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr())
+        << c.name.toStdString();
     EXPECT_EQ(mgr().dvdVideo()->DVDName(), c.name);
   }
 }
