@@ -571,6 +571,7 @@ void ZTBurnViewCtrl::makeMenu(int64_t run) {
       std::lock_guard guard(runLock_);
       if (run != runId_) return;  // a later run took over
       menuRun_ = job;
+      menuRunId_ = run;
     }
     job->startMakeMenuBtn();
   });
@@ -579,7 +580,7 @@ void ZTBurnViewCtrl::makeMenu(int64_t run) {
 void ZTBurnViewCtrl::menuConvertProcessAtPercent(ZTDVDMenuConvert *sender, float percent) {
   {
     std::lock_guard guard(runLock_);
-    if (sender != menuRun_.get()) return;
+    if (sender != menuRun_.get() || menuRunId_ != runId_) return;  // an earlier run's
   }
   processCtr()->setDvdCreatProgress(qint64(percent * 100));
 }
@@ -587,7 +588,7 @@ void ZTBurnViewCtrl::menuConvertProcessAtPercent(ZTDVDMenuConvert *sender, float
 void ZTBurnViewCtrl::menuConvertEnd(ZTDVDMenuConvert *sender, int endCode) {
   {
     std::lock_guard guard(runLock_);
-    if (sender != menuRun_.get()) return;
+    if (sender != menuRun_.get() || menuRunId_ != runId_) return;  // an earlier run's
   }
   processCtr()->setDvdCreatProgress(100);
   if (endCode != ZTMenuConvertEndCodeSuccess) {
