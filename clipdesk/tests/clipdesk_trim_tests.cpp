@@ -358,3 +358,24 @@ TEST(PanelConvention, EveryKeyedTextHasATextInEachTable) {
   }
   EXPECT_EQ(keyed, 4);
 }
+
+TEST(PanelConvention, APanelTakesItsWidgetOutOfTheTabViewWithIt) {
+  RPVideoSettingsCut cut;
+  cut.setTotalTime(3600 * sec);
+  cut.setEndTime(3600 * sec);
+  QWidget tabView;
+  auto panel = RPCutViewItem::sharedInstance();
+  panel->setRepresentedObject(&cut);
+  panel->view()->setParent(&tabView);
+  tabView.show();
+  panel->viewWillAppear();
+  tabView.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&tabView));
+  panel->startSSTF()->setFocus();
+  QTest::keyClicks(panel->startSSTF(), "5");
+  QPointer<QWidget> view = panel->view();
+  panel.reset();
+  EXPECT_TRUE(view.isNull());
+  EXPECT_TRUE(tabView.findChildren<QLineEdit *>().isEmpty());
+  EXPECT_EQ(cut.startTime(), 0);
+}

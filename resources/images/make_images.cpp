@@ -1,14 +1,18 @@
 // Draws the interface's pictures at build time: the four step buttons in their
-// current and other states, the pop-up arrows and the colour-well frame.
-// Usage: dw_make_images OUTPUT_DIR
+// current and other states, the pop-up arrows and the colour-well frame; with
+// --clipdesk, the video editor's own set instead (trim handles, play and
+// pause, its copies of the pop-up arrows).
+// Usage: dw_make_images OUTPUT_DIR | dw_make_images --clipdesk OUTPUT_DIR
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -118,20 +122,80 @@ QImage wellFrame() {
   return image;
 }
 
+// A trim handle 10x13: a body that narrows to a point on its value edge at the
+// top, where it meets the track. `pointRight` puts the value edge on the right
+// (the start handle), otherwise on the left (the end handle).
+QImage trimHandle(bool pointRight, const QColor &fill, const QColor &edge) {
+  QImage image = canvas(10, 13);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPolygonF body;
+  if (pointRight)
+    body << QPointF(10, 0) << QPointF(10, 13) << QPointF(0.5, 13) << QPointF(0.5, 5);
+  else
+    body << QPointF(0, 0) << QPointF(9.5, 5) << QPointF(9.5, 13) << QPointF(0, 13);
+  p.setPen(QPen(edge, 1));
+  p.setBrush(fill);
+  p.drawPolygon(body);
+  // The value edge itself, crisp.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(QRect(pointRight ? 9 : 0, 0, 1, 13), edge);
+  return image;
+}
+
+// The play button's two faces, 24x24: a round button with a play triangle
+// (paused or stopped) or two pause bars (playing).
+QImage playButton(bool playing) {
+  QImage image = canvas(24, 24);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 120, 120), 1));
+  p.setBrush(QColor(250, 250, 250));
+  p.drawEllipse(QRectF(1, 1, 22, 22));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(60, 60, 60));
+  if (playing) {
+    p.drawRect(QRectF(8, 7, 3, 10));
+    p.drawRect(QRectF(13, 7, 3, 10));
+  } else {
+    p.drawPolygon(QPolygonF() << QPointF(9, 6.5) << QPointF(18, 12) << QPointF(9, 17.5));
+  }
+  return image;
+}
+
+// The video editor's pictures: grey handles for a slider from an interface
+// file, blue ones for a slider made in code.
+bool drawClipdeskImages(const QString &dir) {
+  const QColor editorFill(96, 96, 96), editorEdge(48, 48, 48);
+  const QColor codeFill(70, 110, 170), codeEdge(40, 70, 120);
+  bool ok = true;
+  ok &= save(trimHandle(true, editorFill, editorEdge), dir, QStringLiteral("jiazi_left"));
+  ok &= save(trimHandle(false, editorFill, editorEdge), dir, QStringLiteral("jiazi_right"));
+  ok &= save(trimHandle(true, codeFill, codeEdge), dir, QStringLiteral("cutStart"));
+  ok &= save(trimHandle(false, codeFill, codeEdge), dir, QStringLiteral("cutEnd"));
+  ok &= save(playButton(true), dir, QStringLiteral("bo"));
+  ok &= save(playButton(false), dir, QStringLiteral("kaishi"));
+  ok &= save(arrow(true), dir, QStringLiteral("shang"));
+  ok &= save(arrow(false), dir, QStringLiteral("xiang"));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+  const bool clipdesk = argc == 3 && std::strcmp(argv[1], "--clipdesk") == 0;
+  if (argc != 2 && !clipdesk) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR | %s --clipdesk OUTPUT_DIR\n", argv[0], argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QString dir = QString::fromLocal8Bit(argv[1]);
+  const QString dir = QString::fromLocal8Bit(argv[argc - 1]);
   if (!QDir().mkpath(dir)) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "cannot create %s\n", argv[argc - 1]);
     return 1;
   }
+  if (clipdesk) return drawClipdeskImages(dir) ? 0 : 1;
   const struct {
     const char *name;
     std::function<void(QPainter &, const QColor &)> draw;

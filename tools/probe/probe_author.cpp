@@ -94,6 +94,7 @@ struct Options {
   std::string project, out, iso;
   bool titles = true, menus = true;
   double stopAfter = -1;
+  int units = 0;  // conversions at once; 0 from the cores
 };
 
 bool parse(const std::vector<std::string> &args, Options &o, bool author) {
@@ -106,6 +107,12 @@ bool parse(const std::vector<std::string> &args, Options &o, bool author) {
     } else if (!author && a == "--stop-after" && i + 1 < args.size()) {
       try {
         o.stopAfter = std::stod(args[++i]);
+      } catch (...) {
+        return false;
+      }
+    } else if (a == "--units" && i + 1 < args.size()) {
+      try {
+        o.units = std::stoi(args[++i]);
       } catch (...) {
         return false;
       }
@@ -155,6 +162,7 @@ int convertStages(Loaded &l, const Options &o, RPPtr<ZTtitleConvert> &titles, RP
   if (o.titles) {
     std::printf("stage titles\n");
     titles->setFormat(l.format);
+    titles->setMaxParallelUnits(o.units);
     titles->prepareConvertWith(l.video->titleSet()->titles());
     code = runConverter(*titles, printer, o.stopAfter);
   }
