@@ -59,6 +59,7 @@ TEST(DefaultPackage, IsAFlatArchiveOfThePackageFiles) {
 }
 
 TEST(DefaultPackage, InstallsWithFourCategoriesOfGoodTemplates) {
+  if (dwtest::runInFreshProcess()) return;  // about the manager's first use
   ZTMenuPackageMgr *mgr = ZTMenuPackageMgr::shareObject();
   ASSERT_TRUE(mgr->isEmptyContent());
   ZTMenuTemplatePackage *p = mgr->loadPackageFile(DW_DEFAULT_PACKAGE, true);
