@@ -213,6 +213,19 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // The pseudo-drive file as it is before the write: one deleted or replaced
+  // meanwhile holds nothing of the burn (the writer would even make a new one).
+  const std::string removed = "The disc was removed during the burn\n";
+  int held = -1;
+  struct stat before;
+  if (pseudo) {
+    held = ::open(device.c_str() + 6, O_PATH | O_CLOEXEC);  // a handle only: no reader of a FIFO
+    if (held < 0 || ::fstat(held, &before) != 0) {
+      say(2, removed);
+      return 1;
+    }
+  }
+
   say(1, "Opening session\n");
   // A disc that came after the burner reported none opens its session once
   // more, so the caller learns that the burn goes on after all.
@@ -222,10 +235,17 @@ int main(int argc, char **argv) {
       runXorriso({"-as", "cdrecord", "-v", "dev=" + device, "-dao", image}, signalFd, true);
   if (burn.signalled) return 143;
   if (burn.code != 0) return burn.code < 0 ? 1 : burn.code;
-  // A pseudo-drive file deleted while it was written, or a disc taken out,
-  // holds nothing of the burn.
-  if (pseudo ? ::access(device.c_str() + 6, F_OK) != 0 : !mediumPresent(device)) {
-    say(2, "The disc was removed during the burn\n");
+  bool gone = false;
+  if (pseudo) {
+    struct stat after, now;
+    gone = ::fstat(held, &after) != 0 || after.st_nlink == 0 || ::stat(device.c_str() + 6, &now) != 0 ||
+           now.st_dev != before.st_dev || now.st_ino != before.st_ino;
+    ::close(held);
+  } else {
+    gone = !mediumPresent(device);  // a disc taken out
+  }
+  if (gone) {
+    say(2, removed);
     return 1;
   }
   return 0;

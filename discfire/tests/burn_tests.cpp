@@ -16,12 +16,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <fstream>
-#include <future>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -359,12 +359,12 @@ TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
   fs::create_symlink(image, dir / "alias.iso");
   const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
                                  "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
-  // Each run waits out the session's 10 s: run them side by side.
+  // Each run waits out the session's wait (shortened here): run them side by side.
   std::vector<std::future<dwtest::CommandResult>> runs;
   for (const std::string &device : devices)
     runs.push_back(std::async(std::launch::async, [&, device] {
-      return dwtest::run(
-          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+      return dwtest::run({"timeout", "90", probePath(), "burn", image.string(), device,
+                          (dir / "log.txt").string(), "--no-disc-wait", "200"});
     }));
   for (size_t i = 0; i < runs.size(); ++i) {
     const auto r = runs[i].get();
@@ -437,6 +437,29 @@ TEST(ProbeBurn, ADiscThatComesLateOpensTheSessionAgain) {
   EXPECT_EQ(out.toStdString(), "999 0\n1005 0\n1002 1\n") << probe.readAllStandardError().toStdString();
   const std::string iso = dwtest::readFile(image), disc = dwtest::readFile(dir / "d.img");
   EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
+}
+
+TEST(DiscfireBurn, APseudoDriveDeletedDuringTheBurnIsNoSuccess) {
+  const fs::path dir = dwtest::makeTempDir("deleted");
+  // A bigger image, so the writer is still at work when the file goes.
+  dwtest::writeFile(dir / "src/big.bin", std::string(48 << 20, 'v'));
+  const fs::path image = dir / "big.iso", disc = dir / "d.img";
+  auto made = dwtest::run({"/usr/bin/mkisofs", "-quiet", "-o", image.string(), "--", (dir / "src").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  dwtest::writeFile(disc, "");
+  QProcess burn;
+  burn.start(QStringLiteral(DISCFIRE_TEST_BINARY_DIR) + "/discfire/discfire-burn",
+             {"burn", "-device", QString::fromStdString("stdio:" + disc.string()),
+              QString::fromStdString(image.string())});
+  ASSERT_TRUE(burn.waitForStarted());
+  QByteArray out;
+  while (!out.contains("Opening session") && burn.waitForReadyRead(10000))
+    out += burn.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("Opening session")) << out.toStdString();
+  fs::remove(disc);  // before the writer opened it, or while it writes: either way no disc holds the burn
+  ASSERT_TRUE(burn.waitForFinished(60000));
+  EXPECT_EQ(burn.exitCode(), 1);
+  EXPECT_TRUE(burn.readAllStandardError().contains("The disc was removed during the burn"));
 }
 
 // The real burn tool on a pseudo-drive whose disc comes at different moments.

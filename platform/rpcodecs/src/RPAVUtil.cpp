@@ -12,6 +12,7 @@ extern "C" {
 namespace rpav {
 
 std::string errorText(int code) {
+  if (code == kNotARegularFile) return "not a regular file (a pipe, a device or a folder)";
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
   av_strerror(code, buf, sizeof buf);
   return buf;
@@ -24,7 +25,7 @@ int openLocalInput(const char *path, InputPtr &out) {
   // would be read without end, so only regular files reach it.
   struct stat st;
   if (::stat(path, &st) != 0) return AVERROR(errno);
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? AVERROR(EISDIR) : AVERROR(EINVAL);
+  if (!S_ISREG(st.st_mode)) return kNotARegularFile;
   AVDictionary *opts = nullptr;
   av_dict_set(&opts, "protocol_whitelist", "file", 0);
   AVFormatContext *ctx = nullptr;

@@ -41,6 +41,8 @@ inline FramePtr makeFrame() {
 }
 
 std::string errorText(int code);
+// openLocalInput's answer for a path that names a pipe, device or folder.
+inline constexpr int kNotARegularFile = -int(('N') | ('R' << 8) | ('E' << 16) | (unsigned('G') << 24));
 
 // Opens a media file for reading through the file protocol only, so a name
 // such as "concat:a|b" or "http://..." can never reach another protocol.
