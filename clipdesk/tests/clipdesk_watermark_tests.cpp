@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -244,6 +246,8 @@ TEST(WaterMarkOverlay, ImageMarksResizeByHandlesTextMarksOnlyMove) {
 TEST(WaterMarkOverlay, NewPicturesSizeTheBox) {
   const auto garbage = dwtest::makeTempDir("garbage") / "broken.png";
   dwtest::writeFile(garbage, "not a picture at all");
+  const auto fifo = garbage.parent_path() / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::filesystem::path file;
     QSizeF box;
@@ -254,6 +258,7 @@ TEST(WaterMarkOverlay, NewPicturesSizeTheBox) {
       {picture("d.png", 300, 150), {300, 150}},
       // a file that cannot be read, and one that is missing, keep the box
       {garbage, {138, 30}},
+      {fifo, {138, 30}},  // never opened: it would block
       {"/nonexistent/mark.png", {138, 30}},
   };
   for (const auto &row : rows) {
