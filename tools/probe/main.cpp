@@ -67,8 +67,9 @@ const Subcommand kSubcommands[] = {
      "print stages and end codes",
      probeAuthor},
     {"widget",
-     "widget slider|tabbar|trim [--lang NAME] [--grab FILE.png] [--seconds S]   a video editor widget in a\n"
-     "        window; print its delegate messages and model changes (--grab: write its picture and end)",
+     "widget slider|tabbar|trim|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png] [--seconds S]\n"
+     "        a video editor widget in a window; print its delegate messages and model changes (--grab: "
+     "write its picture and end)",
      probeWidget},
 };
 

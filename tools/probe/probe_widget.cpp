@@ -1,8 +1,9 @@
-// widget slider|tabbar|trim [--lang NAME] [--grab FILE.png] [--seconds S]: one
+// widget slider|tabbar|trim|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png] [--seconds S]: one
 // of the video editor's widgets in a window of its own, its delegate messages
 // and model changes printed as lines.
 #include "probe.h"
 #include "probe_support.h"
+#include "probe_widget_watermark.h"
 
 #include "RPCutViewItem.h"
 #include "RPEditMenuView.h"
@@ -76,14 +77,16 @@ std::optional<QString> languageName(const QString &name) {
 
 int probeWidget(const std::vector<std::string> &args) {
   if (args.empty())
-    return probeFail(QStringLiteral("usage: widget slider|tabbar|trim [--lang NAME] [--grab FILE.png]"));
+    return probeFail(QStringLiteral(
+        "usage: widget slider|tabbar|trim|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png]"));
   const QString kind = QString::fromStdString(args[0]);
-  QString lang, grab;
+  QString lang, grab, frame;
   double seconds = 0;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string &a = args[i];
-    if ((a == "--lang" || a == "--grab" || a == "--seconds") && i + 1 < args.size()) {
+    if ((a == "--lang" || a == "--grab" || a == "--seconds" || a == "--frame") && i + 1 < args.size()) {
       const QString value = QString::fromStdString(args[++i]);
+      if (a == "--frame") frame = value;
       if (a == "--lang") lang = value;
       if (a == "--grab") grab = value;
       if (a == "--seconds") seconds = value.toDouble();
@@ -91,8 +94,10 @@ int probeWidget(const std::vector<std::string> &args) {
       return probeFail(QStringLiteral("unknown argument %1").arg(QString::fromStdString(a)));
     }
   }
-  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim")
-    return probeFail(QStringLiteral("unknown widget %1 (slider, tabbar or trim)").arg(kind));
+  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim" && kind != u"watermark")
+    return probeFail(QStringLiteral("unknown widget %1 (slider, tabbar, trim or watermark)").arg(kind));
+  if (kind == u"watermark" && frame.isEmpty())
+    return probeFail(QStringLiteral("watermark needs --frame PICTURE"));
 
   int argc = 1;
   char name[] = "discwright-probe";
@@ -153,6 +158,10 @@ int probeWidget(const std::vector<std::string> &args) {
         print(
             QStringLiteral("button %1 %2 title=%3").arg(i).arg(rectText(bar->btnFrame(i)), bar->btnTitle(i)));
     };
+  } else if (kind == u"watermark") {
+    QString error;
+    listener = setupWatermarkProbe(window, frame, &error, &ready);
+    if (!listener) return probeFail(error);
   } else {
     cut.setTotalTime(3600LL * 1'000'000);
     cut.setEndTime(3600LL * 1'000'000);
