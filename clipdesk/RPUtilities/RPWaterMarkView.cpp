@@ -1,7 +1,9 @@
 #include "RPWaterMarkView.h"
 
+#include "RPBaseItem.h"
 #include "RPFileCheck.h"
 #include "RPUIConventions.h"
+#include "ZTInternationalizationMgr.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,10 @@ RPWaterMarkView::RPWaterMarkView(QWidget *parent) : QWidget(parent) {
   box_.frame = QRectF(0, height() - 50, 50, 50);
   setMouseTracking(true);
   setAttribute(Qt::WA_NoSystemBackground);
+  // Drawn by hand, so it names itself, in the editor's language.
+  auto name = [this] { setAccessibleName(RPLocalizedString("Edit_Watermark")); };
+  name();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this, name);
 }
 
 RPWaterMarkView::~RPWaterMarkView() {

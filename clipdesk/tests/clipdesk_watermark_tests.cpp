@@ -221,6 +221,7 @@ TEST(WaterMarkOverlay, ImageMarksResizeByHandlesTextMarksOnlyMove) {
   o.item->setImageWaterMark(RPWaterMarkKindText);
   cliptest::drag(&o.view, o.at({155, 137}));
   EXPECT_EQ(o.view.cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(o.view.accessibleName(), RPLocalizedString("Edit_Watermark"));
   o.dragBy({207, 120}, {-20, 10});
   EXPECT_EQ(o.stored(), (std::array<int64_t, 4>{80, 90, 110, 40}));
   o.view.show();
@@ -434,6 +435,26 @@ TEST(WatermarkPanel, TextIsRenderedToItsOwnPicture) {
   EXPECT_EQ(p.item->imageWaterMark(), RPWaterMarkKindText);
   EXPECT_EQ(p.panel->selectIndex(), 2);
   EXPECT_TRUE(p.panel->imgBtn()->isChecked());
+}
+
+TEST(WatermarkPanel, AFailedWriteLeavesTheItem) {
+  // A regular file where the pictures' folder must be: nothing can be written.
+  const QString folder = RPWatermarkViewItem::waterImageFolder();
+  const QString aside = folder + ".aside";
+  ASSERT_TRUE(!QFileInfo::exists(folder) || QDir().rename(folder, aside));
+  dwtest::writeFile(folder.toStdString(), "in the way");
+  {
+    Panel p;
+    const QString before = p.item->textImagePath();
+    QTest::mouseClick(p.panel->textBtn(), Qt::LeftButton);
+    p.recorder.codes.clear();
+    p.type("Cannot be written");
+    EXPECT_EQ(p.item->textImagePath(), before);
+    EXPECT_EQ(p.item->textString(), "Sample Text");
+    EXPECT_TRUE(p.recorder.codes.empty());
+  }
+  QFile::remove(folder);
+  ASSERT_TRUE(!QFileInfo::exists(aside) || QDir().rename(aside, folder));
 }
 
 TEST(WatermarkPanel, FontAndColourPanelsServeTheLastPanel) {
