@@ -9,8 +9,6 @@ bash scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 
-app=build/release/discwright/discwright
-if [ -x "$app" ]; then
-  exec "$app" "$@"
-fi
-echo "The application itself is not built yet; the libraries and tools were built in build/release."
+# Project files named on the command line open in the window (a second start
+# hands them to the window that is already open).
+exec build/release/discwright/shell/discwright "$@"

@@ -12,7 +12,8 @@ TEST(ZTNotificationCenter, APostReachesEveryCenterOnce) {
   ZTNotificationCenter other;
   QStringList heard;
   int languageChanges = 0;
-  QObject::connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::posted,
+  QObject listening;  // ends the connection with the case
+  QObject::connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::posted, &listening,
                    [&](const QString &name) { heard << "own " + name; });
   QObject::connect(&other, &ZTNotificationCenter::posted,
                    [&](const QString &name) { heard << "other " + name; });

@@ -359,12 +359,12 @@ TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
   fs::create_symlink(image, dir / "alias.iso");
   const std::string devices[] = {(dir / "no-such-drive").string(), "/dev/sr97", "stdio:" + image.string(),
                                  "stdio:" + (dir / "alias.iso").string(), (dir / "x.iso").string()};
-  // Each run waits out the session's 10 s: run them side by side.
+  // Each run waits out the session's wait (shortened here): run them side by side.
   std::vector<std::future<dwtest::CommandResult>> runs;
   for (const std::string &device : devices)
     runs.push_back(std::async(std::launch::async, [&, device] {
-      return dwtest::run(
-          {"timeout", "90", probePath(), "burn", image.string(), device, (dir / "log.txt").string()});
+      return dwtest::run({"timeout", "90", probePath(), "burn", image.string(), device,
+                          (dir / "log.txt").string(), "--no-disc-wait", "200"});
     }));
   for (size_t i = 0; i < runs.size(); ++i) {
     const auto r = runs[i].get();

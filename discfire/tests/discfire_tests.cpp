@@ -21,6 +21,11 @@ using namespace discfire;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Cases that name another program put the application's identifier back.
+const dwtest::KeptState keepBundleIdentifier([] {
+  return std::function<void()>([] { ZTBurnLogTool::setMainBundleIdentifier(QString()); });
+});
 const char *kStamp = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
 
 QString probePath() {

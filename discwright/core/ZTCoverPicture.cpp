@@ -16,6 +16,7 @@ QSizeF ZTCoverPicture::coverSize(double width, int W, int H) {
 
 QImage ZTCoverPicture::getCoverPicture(QSizeF size, const QString &path) {
   auto source = rpMake<RPDemuxerSource>(path.toUtf8().constData());
+  source->setDecodeThreadCount(1);  // one picture: frame threads would only add pictures in flight
   if (source->openIOSource(ZTDVDVob::hostOpenFlag()) < 0) return {};
   source->sourceSeek(0);
   auto frame = source->sourceNextVideoFrame();

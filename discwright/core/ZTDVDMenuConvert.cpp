@@ -48,7 +48,10 @@ QString ZTDVDMenuConvert::getSavePathWith(const QString &menuPath) {
   return info.path() + '/' + base + QStringLiteral("_Infor.mpg");
 }
 
-bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
+namespace {
+// The DVD files of a folder that holds nothing but a DVD-Video tree; NO with
+// the reason otherwise. A missing folder holds none.
+bool dvdFolderFiles(const QString &path, QStringList &files, QFileInfoList &entries, QString *error) {
   auto fail = [&](const QString &why) {
     if (error) *error = why;
     return false;
@@ -69,9 +72,7 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
       return fail(QStringLiteral("the output path is not a folder: ") + path);
   }
   const QDir dir(clean);
-  QStringList files;  // checked first, removed only when everything is a DVD file
-  const auto entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QFileInfo &entry : entries) {
     const QString name = entry.fileName();
     if (entry.isSymLink() || !entry.isDir() || (name != "VIDEO_TS" && name != "AUDIO_TS"))
@@ -85,6 +86,27 @@ bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
       files << file.filePath();
     }
   }
+  return true;
+}
+}  // namespace
+
+bool ZTDVDMenuConvert::canReplaceDvdFolder(const QString &path, QString *error) {
+  QStringList files;
+  QFileInfoList entries;
+  return dvdFolderFiles(path, files, entries, error);
+}
+
+bool ZTDVDMenuConvert::removeDvdFolder(const QString &path, QString *error) {
+  QStringList files;  // checked first, removed only when everything is a DVD file
+  QFileInfoList entries;
+  if (!dvdFolderFiles(path, files, entries, error)) return false;
+  const QString clean = RPCleanAbsolutePath(path);
+  if (RPPathKindOf(clean) == RPPathKind::Missing) return true;
+  const QDir dir(clean);
+  auto fail = [&](const QString &why) {
+    if (error) *error = why;
+    return false;
+  };
   for (const QString &file : files)
     if (!QFile::remove(file)) return fail(QStringLiteral("cannot remove ") + file);
   for (const QFileInfo &entry : entries) dir.rmdir(entry.fileName());

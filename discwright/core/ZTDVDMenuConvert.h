@@ -79,6 +79,9 @@ class ZTDVDMenuConvert : public RPObject {
   // AUDIO_TS with their usual files); a missing folder is fine. Anything else
   // there, a link, or a relative path is refused and left in place.
   static bool removeDvdFolder(const QString &path, QString *error);
+  // Whether removeDvdFolder would take the folder away (or nothing is there),
+  // without touching it.
+  static bool canReplaceDvdFolder(const QString &path, QString *error = nullptr);
 
  private:
   bool startMakeDVD();

@@ -3,6 +3,7 @@
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
 #include "RPTimebase.h"
+#include "ZTDVDVideo.h"
 #include "ZTProjectRead.h"
 #include "ZTSystemInfo.h"
 #include "ZTVolumeItem.h"
@@ -21,8 +22,9 @@ bool ZTDVDVob::hostOpenFlag() {
   return !ZTSystemInfo::sharedInstance().isAppleCpu();
 }
 
-bool ZTDVDVob::openDemuxer(bool flag, QString *error) {
+bool ZTDVDVob::openDemuxer(bool flag, QString *error, int decodeThreads) {
   auto source = rpMake<RPDemuxerSource>(path_.toUtf8().constData());
+  source->setDecodeThreadCount(decodeThreads);
   const int result = source->openIOSource(flag);
   if (result != 0 && error) *error = QString::fromStdString(source->lastError());
   std::lock_guard guard(lock_);
@@ -38,11 +40,48 @@ RPPtr<ZTDVDVob> ZTDVDVob::initWith(const QString &path) {
   vob->editorContext_ = rpMake<RPVideoEditorContext>();
   vob->durationSeconds_ = int64_t(uint64_t(vob->demuxer_->sourceDuration()) / uint64_t(RPTimebase));
   vob->usable_ = true;
+  // Nothing plays it yet: the length and the streams are known, the decoders
+  // can go until frames are asked for.
+  vob->demuxer_->closeIOSource();
   return vob;
 }
 
 bool ZTDVDVob::startBurn() {
   return openDemuxer(hostOpenFlag(), nullptr);
+}
+
+RPPtr<ZTDVDVob> ZTDVDVob::burnCopy(int decodeThreads, QString *error) const {
+  auto copy = rpMake<ZTDVDVob>();
+  copy->path_ = path_;
+  if (auto context = ctx()) {
+    // Through the archive, as a saved project would carry it: the copy's
+    // filter graphs are its own.
+    ZTDVDRegisterArchiveClasses();
+    const auto bytes = KeyedArchiver::archivedDataWithRootObject(context.get());
+    copy->editorContext_ =
+        bytes ? KeyedUnarchiver::unarchiveObjectOfClassWithData<RPVideoEditorContext>(*bytes) : nullptr;
+    if (!copy->editorContext_) {
+      if (error) *error = QStringLiteral("the edits of \"%1\" could not be copied").arg(path_);
+      return nullptr;
+    }
+  }
+  QString why;
+  if (!copy->openDemuxer(hostOpenFlag(), &why, decodeThreads)) {
+    if (error) *error = QStringLiteral("source video \"%1\" does not open: %2").arg(path_, why);
+    return nullptr;
+  }
+  copy->durationSeconds_ = durationSeconds_;
+  copy->giveVolumeItemsTheLength();
+  copy->usable_ = true;
+  return copy;
+}
+
+void ZTDVDVob::ignoreStream(int stream) {
+  if (auto d = demuxer()) d->sourceIgnore(stream);
+}
+
+void ZTDVDVob::closeDecoders() {
+  if (auto d = demuxer()) d->closeIOSource();
 }
 
 RPPtr<RPDemuxerSource> ZTDVDVob::demuxer() const {
@@ -209,6 +248,7 @@ void ZTDVDVob::initWithCoder(KeyedUnarchiver &coder) {
   durationSeconds_ = int64_t(uint64_t(demuxer_->sourceDuration()) / uint64_t(RPTimebase));
   giveVolumeItemsTheLength();
   usable_ = true;
+  demuxer_->closeIOSource();
 }
 
 }  // namespace discwright

@@ -28,6 +28,14 @@ class ZTDVDVob : public KeyedArchivable, public ZTPlaySourceDelegate {
 
   // A fresh demuxer over the same file, so a conversion reads from the start.
   bool startBurn();
+  // A private copy for one conversion: the same file and edits, its own
+  // demuxer opened with that many decoding threads (0: the default) and its
+  // own edit context, so several conversions can read side by side without
+  // disturbing a player of this one. Null when the file no longer opens.
+  RPPtr<ZTDVDVob> burnCopy(int decodeThreads, QString *error = nullptr) const;
+  // Frees the decoders until frames are asked for again (the length, the
+  // streams and the edits stay).
+  void closeDecoders();
   RPPtr<RPDemuxerSource> demuxerSource() const;
   ZTPlaySource *mediaSoure() const { return playSource_.get(); }
   RPPtr<clipdesk::RPVideoEditorContext> context() const { return editorContext(); }
@@ -59,6 +67,8 @@ class ZTDVDVob : public KeyedArchivable, public ZTPlaySourceDelegate {
   int64_t getFileDuration() override;
   int64_t getStartTime(int stream) override;
   bool decodeEnd(int stream) override;
+  void sourceIdle() override { closeDecoders(); }
+  void ignoreStream(int stream) override;
 
   const char *archiveClassName() const override { return "ZTDVDVob"; }
   void encodeWithCoder(KeyedArchiver &coder) const override;
@@ -72,7 +82,7 @@ class ZTDVDVob : public KeyedArchivable, public ZTPlaySourceDelegate {
   // editor replace them on the main thread while frames are pulled).
   RPPtr<RPDemuxerSource> demuxer() const;
   RPPtr<clipdesk::RPVideoEditorContext> ctx() const;
-  bool openDemuxer(bool flag, QString *error);
+  bool openDemuxer(bool flag, QString *error, int decodeThreads = 0);
   void giveVolumeItemsTheLength();
 
   QString path_;

@@ -104,6 +104,11 @@ void ZTMenuInstance::setAudioPath(const QString &path) {
   }
 }
 
+void ZTMenuInstance::sourceIdle() {
+  RPCriticalSectionLocker locker(audioCritical_);
+  if (playTranscod_) playTranscod_->closeIOSource();
+}
+
 RPPtr<RPDemuxerSource> ZTMenuInstance::playTranscod() {
   RPCriticalSectionLocker locker(audioCritical_);
   if (playTranscod_) return playTranscod_;
@@ -112,6 +117,7 @@ RPPtr<RPDemuxerSource> ZTMenuInstance::playTranscod() {
   musicTried_ = true;
   if (!ZTIsLocalMediaPath(audioPath_)) return nullptr;
   auto source = rpMake<RPDemuxerSource>(audioPath_.toUtf8().constData());
+  source->setDecodeThreadCount(1);  // sound only
   if (source->openIOSource(true) != 0) return nullptr;
   if (keepReadVolume_ && vob_) {
     // The settings read from the project stay; they only lacked the length.

@@ -71,6 +71,8 @@ class ZTMenuInstance : public KeyedArchivable,
   int64_t getFileDuration() override;
   int64_t getStartTime(int) override { return 0; }
   bool decodeEnd(int) override { return true; }
+  // Frees the music's decoder until sound is asked for again.
+  void sourceIdle() override;
 
   // The volume item's changes.
   bool videoNeedUpdateGraph(bool video, clipdesk::RPVideoSettingType type) override;

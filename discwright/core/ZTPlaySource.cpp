@@ -24,6 +24,20 @@ R ZTPlaySource::ask(R orElse, F &&f) {
   return delegate_ ? f(*delegate_) : orElse;
 }
 
+void ZTPlaySource::sourceIdle() {
+  ask(0, [](ZTPlaySourceDelegate &d) {
+    d.sourceIdle();
+    return 0;
+  });
+}
+
+void ZTPlaySource::sourceIgnore(int kind) {
+  ask(0, [&](ZTPlaySourceDelegate &d) {
+    d.ignoreStream(kind);
+    return 0;
+  });
+}
+
 bool ZTPlaySource::sourceSeek(int64_t ticks) {
   ask(0, [&](ZTPlaySourceDelegate &d) { return d.seekTo(ticks); });
   return true;

@@ -28,6 +28,9 @@ class ZTPlaySource : public RPTranscodingSource, public RPVideoPlayerDataSource 
   ZTPlaySourceDelegate *delegate() const;
   // Called by the owner's destructor.
   void detachDelegate();
+  // For a player or an editor that is done with the frames for now: the
+  // owner may free its decoders until frames are asked for again.
+  void sourceIdle();
 
   // Transcoding-source operations.
   bool sourceSeek(int64_t ticks) override;
@@ -45,6 +48,7 @@ class ZTPlaySource : public RPTranscodingSource, public RPVideoPlayerDataSource 
   // Fixed: consumers time frames by their stamps and time bases.
   float sourceFrameRate() override { return 1.0f; }
   int64_t sourceStartTime(int kind) override;
+  void sourceIgnore(int kind) override;
 
   // Player data-source operations.
   const RPAudioDescription *audioFormat() override;

@@ -36,6 +36,10 @@ class ZTPlaySourceDelegate {
   virtual int64_t getFileDuration() = 0;
   virtual int64_t getStartTime(int stream) = 0;
   virtual bool decodeEnd(int stream) = 0;
+  // The reader is done for now: decoders may be freed until frames are asked for again.
+  virtual void sourceIdle() {}
+  // The reader wants no frames of that kind.
+  virtual void ignoreStream(int /*stream*/) {}
 };
 
 }  // namespace discwright

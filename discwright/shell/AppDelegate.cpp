@@ -61,6 +61,8 @@ void systemVersion(int &major, int &minor, int &bugFix) {
 }
 
 const char *const kStepImageNames[] = {"Source", "Menu", "Preview", "Burn"};
+// Marks the step views among the children of the window's content.
+const char *const kStepViewProperty = "dwStepView";
 
 }  // namespace
 
@@ -357,14 +359,11 @@ void AppDelegate::layoutContent() {
     x += buttonWidth + spacing;
   }
   const QRect bounds = getViewBounds();
-  if (titlesViewCtrl()->isViewLoaded() && titlesViewCtrl()->view()->parent() == window_->centralWidget())
-    titlesViewCtrl()->view()->setGeometry(bounds);
-  if (menusViewCtrl()->isViewLoaded() && menusViewCtrl()->view()->parent() == window_->centralWidget())
-    menusViewCtrl()->view()->setGeometry(bounds);
-  if (previewViewCtrl()->isViewLoaded() && previewViewCtrl()->view()->parent() == window_->centralWidget())
-    previewViewCtrl()->view()->setGeometry(bounds);
-  if (burnViewCtrl()->isViewLoaded() && burnViewCtrl()->view()->parent() == window_->centralWidget())
-    burnViewCtrl()->view()->setGeometry(bounds);
+  // The step views this window holds follow its width.
+  for (QObject *child : window_->centralWidget()->children()) {
+    auto *view = qobject_cast<QWidget *>(child);
+    if (view && view->property(kStepViewProperty).toBool()) view->setGeometry(bounds);
+  }
 }
 
 void AppDelegate::defaultLanguageSet() {
@@ -494,6 +493,7 @@ QWidget *AppDelegate::getStepViewWith(int step) {
   for (QWidget *view : views) {
     if (view->parent() != content) {
       view->setParent(content);
+      view->setProperty(kStepViewProperty, true);
       view->setGeometry(getViewBounds());
       view->hide();
     }
@@ -585,9 +585,9 @@ bool AppDelegate::applicationOpenFile(const QString &path) {
 
 void AppDelegate::openProjectAt(const QString &path) {
   titlesViewCtrl()->setSoureRightPositionZero();
-  // Only a regular file is read: a pipe or a device would block or never end.
-  const bool opened = QFileInfo(path).isFile() && ZTDVDVideoMgr::sharedInstance().openProjectFile(path);
-  if (!opened) noticeString(ZTProductInfo::productInfo().NoticeProjectFileErr());
+  // The holder reads regular files only, so a pipe or a device counts as corrupt.
+  if (!ZTDVDVideoMgr::sharedInstance().openProjectFile(path))
+    noticeString(ZTProductInfo::productInfo().NoticeProjectFileErr());
 }
 
 bool AppDelegate::saveProjectChecked(const QString &path) {

@@ -2,9 +2,9 @@
 // every shipped template keeps.
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuRichText.h"
-#include "ZTMenuTextInfo.h"
 #include "ZTMenuTemplateBaseFunction.h"
 #include "ZTMenuTemplateCollage.h"
+#include "ZTMenuTextInfo.h"
 
 #include "testsupport.h"
 
@@ -59,6 +59,7 @@ TEST(DefaultPackage, IsAFlatArchiveOfThePackageFiles) {
 }
 
 TEST(DefaultPackage, InstallsWithFourCategoriesOfGoodTemplates) {
+  if (dwtest::runInFreshProcess()) return;  // about the manager's first use
   ZTMenuPackageMgr *mgr = ZTMenuPackageMgr::shareObject();
   ASSERT_TRUE(mgr->isEmptyContent());
   ZTMenuTemplatePackage *p = mgr->loadPackageFile(DW_DEFAULT_PACKAGE, true);
@@ -113,22 +114,24 @@ TEST(DefaultPackage, InstallsWithFourCategoriesOfGoodTemplates) {
           EXPECT_TRUE(evenLine(hot.y)) << hot.y << " aspect " << a << " system " << s;
         }
       }
-      // Navigation buttons keep clear of every title button and its label.
+      // Navigation buttons keep clear of every title button, and off the rows
+      // of every label, which a long title name may fill from side to side.
       for (int i = 0; i < page->countOfButtonList(); ++i) {
         const ZTMenuButton *title = page->buttonAtIndex(i);
         const ZTMenuRect frame = page->elementDisplayFrame(title);
-        std::vector<ZTMenuRect> areas{frame};
-        if (title->labe()) {
-          const auto text = ZTMenuRichText::fromBytes(title->labe()->textBytes());
-          if (text) areas.push_back(buttonLabelFramet(QImage(), *text, frame));
-        }
+        ASSERT_NE(title->labe(), nullptr);
+        const auto text = ZTMenuRichText::fromBytes(title->labe()->textBytes());
+        ASSERT_TRUE(text);
+        const ZTMenuRect label = buttonLabelFramet(QImage(), *text, frame);
+        const ZTMenuRect labelRow{0, label.y, canvas.width, label.height};
         for (const ZTMenuButton *nav : {page->prevButton(), page->playButton(), page->nextButton()}) {
           const ZTMenuRect n = page->elementDisplayFrame(nav);
-          for (const ZTMenuRect &r : areas)
-            EXPECT_FALSE(overlap(n, r)) << "aspect " << a << ": navigation " << nav->buttonType() << " at "
-                                        << n.x << "," << n.y << " " << n.width << "x" << n.height
-                                        << " meets title " << i << " at " << r.x << "," << r.y << " " << r.width
-                                        << "x" << r.height;
+          EXPECT_FALSE(overlap(n, frame))
+              << "aspect " << a << ": navigation " << nav->buttonType() << " on title button " << i;
+          EXPECT_FALSE(overlap(n, labelRow))
+              << "aspect " << a << ": navigation " << nav->buttonType() << " at y " << n.y << "-"
+              << n.y + n.height << " in the label row of title " << i << " at y " << label.y << "-"
+              << label.y + label.height;
         }
       }
       const QImage image = imageWithBytes(*page->templateImageDataWithAspect(a));

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPainter;
+class QTextDocument;
 
 namespace scenebase {
 
@@ -80,6 +81,9 @@ DW_EXPORT QSize thumbnailSizeForSize(QSize size, int limit = 200);
 DW_EXPORT QImage resizeImageWithConstraint(const QImage &image, int limit = 200);
 DW_EXPORT std::optional<ZTMenuRichText> textStorageWithTextInfo(const ZTMenuTextInfo *info);
 DW_EXPORT std::optional<ZTMenuRichText> textStorageWithButton(const ZTMenuButton *button);
+// The document the composer lays text out in: unstyled text at 12 points and
+// no margin. The editor's text storages are set up the same way.
+DW_EXPORT void layoutTextDocument(QTextDocument &document, const ZTMenuRichText &text);
 // Lines start at the top of the rectangle and wrap at its width; 72 dpi.
 DW_EXPORT void drawText(QPainter &painter, const ZTMenuRichText &text, const QRectF &rect);
 // The text's natural size on one line.

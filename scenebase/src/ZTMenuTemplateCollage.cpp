@@ -108,14 +108,14 @@ bool drawable(ZTMenuRect r) {
          r.height < limit;
 }
 
-void layoutDocument(QTextDocument &document, const ZTMenuRichText &text) {
+}  // namespace
+
+void layoutTextDocument(QTextDocument &document, const ZTMenuRichText &text) {
   QFont font = document.defaultFont();
   font.setPointSizeF(12);  // unstyled text, as the editor shows it
   document.setDefaultFont(font);
   text.toDocument(document);
 }
-
-}  // namespace
 
 ZTMenuSize canvasSizeWithAspect(DVDMenuAspect a) {
   return a == DVDMenuAspect169 ? ZTMenuTemplate::templateSizeFor169() : ZTMenuTemplate::templateSizeFor43();
@@ -155,7 +155,7 @@ QSizeF naturalTextSize(const ZTMenuRichText &text) {
   QTextDocument document;
   QImage device = newCanvas(1, 1);
   document.documentLayout()->setPaintDevice(&device);
-  layoutDocument(document, text);
+  layoutTextDocument(document, text);
   return QSizeF(document.idealWidth(), document.size().height());
 }
 
@@ -164,7 +164,7 @@ void drawText(QPainter &painter, const ZTMenuRichText &text, const QRectF &rect)
   QTextDocument document;
   // Lay out at the canvas's 72 dpi, so a point is a pixel.
   if (painter.device()) document.documentLayout()->setPaintDevice(painter.device());
-  layoutDocument(document, text);
+  layoutTextDocument(document, text);
   document.setTextWidth(rect.width());
   painter.save();
   painter.translate(rect.topLeft());

@@ -27,6 +27,7 @@ void touch(const fs::path &p, int ageSeconds) {
 }
 
 TEST(ZTMenuTemplateBaseFunction, IdentifiersHavePrefixSecondsAndCounter) {
+  if (dwtest::runInFreshProcess()) return;  // the counter starts at the first identifier
   const long before = long(std::time(nullptr));
   const std::string first = base()->createID("tm_");
   const std::string second = base()->createID("tm_");

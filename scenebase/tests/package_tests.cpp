@@ -212,6 +212,7 @@ TEST(Packages, AStorageItemPastItsFileReadsAsNone) {
 }
 
 TEST(PackageManager, ADamagedPackageDoesNotHideTheOthers) {
+  if (dwtest::runInFreshProcess()) return;  // about the manager's first scan
   const fs::path root = ZTMenuTemplateBaseFunction::shareObject()->packagesDefaultFolder();
   {
     auto good = rpMake<ZTMenuTemplatePackage>((root / "Good").string().c_str());

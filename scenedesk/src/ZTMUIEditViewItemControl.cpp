@@ -1,5 +1,7 @@
 #include "ZTMUIEditViewItemControl.h"
 
+#include "ZTMUITextChangeCounter.h"
+#include "ZTMUITextStorage.h"
 #include "ZTMUIUndoManager.h"
 #include "ZTMenuButton.h"
 #include "ZTMenuTemplateCollage.h"
@@ -7,6 +9,9 @@
 #include "ZTMenuTextInfoTools.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <cmath>
 
@@ -24,6 +29,11 @@ QRectF qrect(const ZTMenuRect &r) {
   return {double(r.x), double(r.y), double(r.width), double(r.height)};
 }
 
+// The largest page (852 wide on 16:9, 576 high on 4:3): no text picture or
+// grown frame goes beyond it, whatever a damaged file holds.
+constexpr double kMaxPageWidth = 852;
+constexpr double kMaxPageHeight = 576;
+
 bool finiteRect(const QRectF &r) {
   return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
          std::isfinite(r.height());
@@ -40,10 +50,19 @@ std::shared_ptr<ZTMUIEditViewItemControl> ZTMUIEditViewItemControl::create() {
   return std::make_shared<ZTMUIEditViewItemControl>(Key{});
 }
 
-ZTMUIEditViewItemControl::~ZTMUIEditViewItemControl() = default;
+ZTMUIEditViewItemControl::ZTMUIEditViewItemControl(Key) {}
+
+ZTMUIEditViewItemControl::~ZTMUIEditViewItemControl() {
+  if (textStorage_) emit textStorageWillReset(textStorage_.get());
+}
+
+ZTMUIUndoManager *ZTMUIEditViewItemControl::undoManager() {
+  return ZTMUIUndoManager::shareObject();
+}
 
 void ZTMUIEditViewItemControl::setElement(ZTMenuElement *element) {
   element_ = RPPtr<ZTMenuElement>(element);
+  setNeedUpdateTitle();
   updateElementImage();
   setNeedDisplay();
 }
@@ -139,12 +158,62 @@ bool ZTMUIEditViewItemControl::drawsText() const {
   return isTextElement() || isLabelButton(false);
 }
 
-bool ZTMUIEditViewItemControl::hasTextStorage() const {
-  if (isTextElement()) {
-    const ZTMenuTextInfo *info = static_cast<const ZTMenuText *>(element_.get())->textInfo();
-    return info && info->hasTextData();
+QTextDocument *ZTMUIEditViewItemControl::textStorage() const {
+  if (textStorage_) return textStorage_.get();
+  const ZTMenuTextInfo *info = nullptr;
+  if (isTextElement())
+    info = static_cast<const ZTMenuText *>(element_.get())->textInfo();
+  else if (isLabelButton(true))
+    info = asButton(element_.get())->labe();
+  textStorage_ = scenedesk::textStorageWithTextInfo(info);
+  if (!textStorage_) return nullptr;
+  auto *self = const_cast<ZTMUIEditViewItemControl *>(this);
+  connect(textStorage_.get(), &QTextDocument::contentsChange, self,
+          &ZTMUIEditViewItemControl::textStorageDidChange);
+  return textStorage_.get();
+}
+
+void ZTMUIEditViewItemControl::setNeedUpdateTitle() {
+  if (!textStorage_) return;
+  emit textStorageWillReset(textStorage_.get());
+  textStorage_.reset();
+}
+
+double ZTMUIEditViewItemControl::textHeightForTextStorage(const QTextDocument *storage) {
+  return storage ? textStorageHeight(*storage) : 0;
+}
+
+void ZTMUIEditViewItemControl::textStorageDidChange() {
+  // The queued write-back holds the item; it skips a document dropped meanwhile.
+  QPointer<QTextDocument> storage(textStorage_.get());
+  if (auto self = weak_from_this().lock())
+    QTimer::singleShot(0, this, [self, storage] { self->writeBackText(storage); });
+  else
+    QTimer::singleShot(0, this, [this, storage] { writeBackText(storage); });
+}
+
+void ZTMUIEditViewItemControl::writeBackText(QTextDocument *storage) {
+  if (!storage || storage != textStorage_.get() || !element_) return;
+  setNeedDisplay();
+  RPPtr<ZTMenuTextInfo> info = textInfoWithTextStorage(*storage);
+  if (isTextElement())
+    static_cast<ZTMenuText *>(element_.get())->setTextInfo(info.get());
+  else if (element_->type() == ZTMenuElementTypeButton)
+    static_cast<ZTMenuButton *>(element_.get())->setLabe(info.get());
+  if (s_changeColor != 0) {
+    s_changeColor = s_changeColor > 0 ? s_changeColor - 1 : 0;
+    return;
   }
-  return isLabelButton(true);
+  const double needed = textHeightForTextStorage(storage);
+  const QRectF text = textFrame();
+  if (needed > text.height()) {
+    // Grows downward: the top edge stays.
+    QRectF frame = objectFrame();
+    const double grow = std::min(needed - text.height(), kMaxPageHeight - frame.height());
+    if (grow > 0) setObjectFrame({frame.x(), frame.y() - grow, frame.width(), frame.height() + grow});
+  }
+  setTextFrameOfView(QRectF());
+  if (ZTMenuEditItemDelegate *d = delegate()) d->ZTMenuEditItemChangeTitle(this, storage->toPlainText());
 }
 
 void ZTMUIEditViewItemControl::setHidden(bool hidden) {
@@ -180,28 +249,28 @@ void ZTMUIEditViewItemControl::drawText(QPainter &painter, double viewHeight) co
   if (hidden_) return;
   const QRectF frame = textFrame();
   if (!(frame.width() > 0) || !(frame.height() > 0)) return;
-  const ZTMenuTextInfo *info = nullptr;
-  if (isTextElement())
-    info = static_cast<const ZTMenuText *>(element_.get())->textInfo();
-  else if (const ZTMenuButton *button = asButton(element_.get()))
-    info = button->labe();
-  std::optional<ZTMenuRichText> text = textStorageForTextInfo(info);
-  if (!text) return;
-  if (needTextCenter()) text->setAlignment(ZTMenuRichText::AlignCenter);
-  // Laid out at template scale, then drawn scaled into the view rectangle.
-  const QSize size(int(std::ceil(frame.width())), int(std::ceil(frame.height())));
-  // No page is larger than 852 by 576; a frame read from a damaged file must
-  // not make a huge picture.
-  if (size.width() > 4096 || size.height() > 4096) return;
+  const QTextDocument *storage = textStorage();
+  if (!storage) return;
+  ZTMenuRichText text = richTextOfStorage(*storage);
+  if (needTextCenter()) text.setAlignment(ZTMenuRichText::AlignCenter);
+  // Laid out at template scale in a picture of the frame's size, then drawn
+  // scaled into the view rectangle.
+  const QSize size(int(std::ceil(std::min(frame.width(), kMaxPageWidth))),
+                   int(std::ceil(std::min(frame.height(), kMaxPageHeight))));
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(2835);
+  image.setDotsPerMeterY(2835);
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
-    scenebase::drawText(p, *text, QRectF(QPointF(0, 0), frame.size()));
+    p.scale(std::min(1.0, size.width() / frame.width()), std::min(1.0, size.height() / frame.height()));
+    scenebase::drawText(p, text, QRectF(QPointF(0, 0), frame.size()));
   }
   const QRectF view = textFrameOfView();
+  const QRectF source(0, 0, std::min(frame.width(), double(size.width())),
+                      std::min(frame.height(), double(size.height())));
   painter.drawImage(QRectF(view.x(), viewHeight - view.y() - view.height(), view.width(), view.height()),
-                    image, QRectF(QPointF(0, 0), frame.size()));
+                    image, source);
 }
 
 }  // namespace scenedesk

@@ -13,10 +13,12 @@
 #include <memory>
 
 class QPainter;
+class QTextDocument;
 
 namespace scenedesk {
 
 class ZTMUIEditViewItemControl;
+class ZTMUIUndoManager;
 
 // What an item needs of its canvas. Rectangles, points and sizes are y-up: in
 // template units (the page's own canvas, 852 by 480 or 768 by 576) or in view
@@ -59,7 +61,7 @@ class ZTMUIEditViewItemControl : public QObject,
 
  public:
   static std::shared_ptr<ZTMUIEditViewItemControl> create();
-  explicit ZTMUIEditViewItemControl(Key) {}
+  explicit ZTMUIEditViewItemControl(Key);
   ~ZTMUIEditViewItemControl() override;
 
   scenebase::ZTMenuElement *element() const { return element_.get(); }
@@ -90,11 +92,23 @@ class ZTMUIEditViewItemControl : public QObject,
   // Stores nothing: tells observers that textFrameOfView moved.
   void setTextFrameOfView(const QRectF &);
 
-  // Whether the element draws a picture, and whether it carries rich text
-  // (a text element, or a label of a button styled 1, 3 or 4).
+  // Whether the element draws a picture, and whether it shows text (a text
+  // element, or the label of a button styled 1, 3 or 4).
   bool drawsImage() const;
   bool drawsText() const;
-  bool hasTextStorage() const;
+  bool hasTextStorage() const { return textStorage() != nullptr; }
+
+  // The element's rich text as an editable document, built from the model on
+  // first use and kept; none for other button styles and for rich text that is
+  // missing or does not decode. Every change is written back into the model
+  // one event-loop turn later.
+  QTextDocument *textStorage() const;
+  // Drops the kept document; the next read builds it again from the model.
+  void setNeedUpdateTitle();
+  // The height the text needs at the document's layout width: the in-place
+  // editor's width while it is attached, one unwrapped line per paragraph otherwise.
+  static double textHeightForTextStorage(const QTextDocument *storage);
+  static ZTMUIUndoManager *undoManager();
 
   // The text is not drawn (the in-place editor shows it instead).
   bool hidden() const { return hidden_; }
@@ -111,6 +125,8 @@ class ZTMUIEditViewItemControl : public QObject,
 
  signals:
   void textFrameOfViewChanged(const QRectF &frame);
+  // The kept document is about to go away (setNeedUpdateTitle, the end of the item).
+  void textStorageWillReset(QTextDocument *storage);
   // The item's look changed: the canvas repaints.
   void needsDisplay();
 
@@ -118,6 +134,8 @@ class ZTMUIEditViewItemControl : public QObject,
   bool isTextElement() const;
   bool isLabelButton(bool withLabelData) const;
   void drawText(QPainter &painter, double viewHeight) const;
+  void textStorageDidChange();
+  void writeBackText(QTextDocument *storage);
 
   RPPtr<scenebase::ZTMenuElement> element_;
   ZTMenuEditItemDelegate *delegate_ = nullptr;
@@ -125,6 +143,7 @@ class ZTMUIEditViewItemControl : public QObject,
   bool delegateIsObject_ = false;
   bool hidden_ = false;
   QImage elementImage_;
+  mutable std::unique_ptr<QTextDocument> textStorage_;
 };
 
 using ZTMUIEditViewItemPtr = std::shared_ptr<ZTMUIEditViewItemControl>;

@@ -1,13 +1,19 @@
 #include "ZTMUITemplateEditorView.h"
 
 #include "ZTInternationalizationMgr.h"
+#include "ZTMUBaseFunction.h"
+#include "ZTMUITexEditCtr.h"
+#include "ZTMUITextStorage.h"
 #include "ZTMUIUndoManager.h"
+#include "ZTMenuArtClip.h"
 #include "ZTMenuTemplateBaseFunction.h"
+#include "ZTMenuText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +90,10 @@ void ZTMUITemplateEditorView::relabel() {
       ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Canvas")));
 }
 
-ZTMUITemplateEditorView::~ZTMUITemplateEditorView() = default;
+ZTMUITemplateEditorView::~ZTMUITemplateEditorView() {
+  // The editor is a child and outlives the item list: it lets go of its item first.
+  endTextEditing();
+}
 
 ZTMUITemplateEditorViewDelegate *ZTMUITemplateEditorView::delegate() const {
   if (delegateIsObject_ && !delegateGuard_) return nullptr;
@@ -106,9 +115,11 @@ void ZTMUITemplateEditorView::setEditTemplate(ZTMenuTemplate *page) {
 }
 
 void ZTMUITemplateEditorView::updateView() {
+  endTextEditing();
   setSelectIndexSet(nullptr);
   resetItemControl();
   updateBackground();
+  changeTextViewRate();
   emit editTemplateValueChanged();
   update();
 }
@@ -375,6 +386,14 @@ QImage ZTMUITemplateEditorView::imageOfElement(ZTMenuElement *element, bool hide
 // ---- Selection ----
 
 void ZTMUITemplateEditorView::setSelectIndexSet(ZTMUIIndexSet set) {
+  // An undo step recorded before the list got shorter may name positions past
+  // its end: those are dropped.
+  if (set && !set->empty() && (*set->begin() < 0 || *set->rbegin() >= countOfItemCtrList())) {
+    std::set<int> kept;
+    for (int position : *set)
+      if (position >= 0 && position < countOfItemCtrList()) kept.insert(position);
+    set = kept.empty() ? nullptr : ZTMUIMakeIndexSet(std::move(kept));
+  }
   if (set.get() != selectIndexSet_.get()) {
     ZTMUIUndoManager::shareObject()->registerUndo(this,
                                                   [this, old = selectIndexSet_] { setSelectIndexSet(old); });
@@ -401,6 +420,10 @@ std::vector<ZTMUIEditViewItemControl *> ZTMUITemplateEditorView::selectItemArray
 
 void ZTMUITemplateEditorView::setSelect(int position) {
   setSelectIndexSet(ZTMUIMakeIndexSet({position}));
+  ZTMUIEditViewItemControl *edited = editItem();
+  if (!edited) return;
+  const std::vector<ZTMUIEditViewItemControl *> selected = selectItemArray();
+  if (selected.empty() || selected.front() != edited) endTextEditing();
 }
 
 void ZTMUITemplateEditorView::addSelect(int position) {
@@ -541,6 +564,7 @@ void ZTMUITemplateEditorView::mouseUp(const QPointF &p, bool commandKey) {
       }
     }
   }
+  if (!isDrag_) endTextEditing();
   isDrag_ = false;
 }
 
@@ -641,9 +665,36 @@ void ZTMUITemplateEditorView::updateMouseCursor() {
   }
 }
 
+ZTMUITexEditCtr *ZTMUITemplateEditorView::textEditCtr() {
+  if (!textEditCtr_) {
+    textEditCtr_ = ZTMUITexEditCtr::texEditCtr(this);
+    textEditCtr_->setEdit(false);
+    textEditCtr_->hide();
+    textEditCtr_->changeScaleRate(viewAndTemplateSizeRate());
+  }
+  return textEditCtr_;
+}
+
+ZTMUIEditViewItemControl *ZTMUITemplateEditorView::editItem() const {
+  return textEditCtr_ && textEditCtr_->edit() ? textEditCtr_->editItem() : nullptr;
+}
+
 void ZTMUITemplateEditorView::editItem(int position) {
-  if (!objectInItemCtrListAtIndex(position)) return;
+  ZTMUIEditViewItemControl *item = objectInItemCtrListAtIndex(position);
+  if (!item) return;
+  ZTMUITexEditCtr *editor = textEditCtr();
+  editor->setEditItem(item->shared_from_this());
+  editor->setEdit(true);
   setSelect(position);
+  updateMouseCursor();
+}
+
+void ZTMUITemplateEditorView::endTextEditing() {
+  if (textEditCtr_) textEditCtr_->setEdit(false);
+}
+
+void ZTMUITemplateEditorView::changeTextViewRate() {
+  if (textEditCtr_) textEditCtr_->changeScaleRate(viewAndTemplateSizeRate());
 }
 
 // ---- Keys and alignment ----
@@ -661,10 +712,6 @@ void ZTMUITemplateEditorView::keyPressEvent(QKeyEvent *event) {
   }
   QWidget::keyPressEvent(event);
 }
-
-// Deleting elements comes with adding and restyling them; until then the key
-// and the Edit menu's delete reach an empty action.
-void ZTMUITemplateEditorView::deleteSelectItem() {}
 
 bool ZTMUITemplateEditorView::canAlignSelection() const {
   return editTemplate_ && selectItemArray().size() > 1;
@@ -805,6 +852,7 @@ void ZTMUITemplateEditorView::ZTMenuEditItemChangeTitle(ZTMUIEditViewItemControl
 void ZTMUITemplateEditorView::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   for (const auto &item : itemCtrList_) item->setNeedDisplay();
+  changeTextViewRate();
   update();
 }
 
@@ -874,6 +922,533 @@ void ZTMUITemplateEditorView::drawOneSelectWithRect(QPainter &painter, const QRe
   const JXRectAnchor anchor(jx(viewRect));
   for (const JXRect &square : anchor.anchors()) painter.drawEllipse(widgetRectFromView(qrect(square)));
   painter.restore();
+}
+
+}  // namespace scenedesk
+
+// ---- Adding, restyling and deleting elements ----
+
+namespace scenedesk {
+
+namespace {
+
+constexpr double kPageMargin = 10;
+// The picture area of a button whose resource has no picture.
+constexpr double kPlaceholderSide = 50;
+// A text, and a label-only button, is this much wider than its text.
+constexpr double kTextWidthPadding = 4;
+
+ZTMenuButton *asButton(ZTMenuElement *element) {
+  return isButton(element) ? static_cast<ZTMenuButton *>(element) : nullptr;
+}
+
+bool isTitleButton(ZTMenuElement *element) {
+  const ZTMenuButton *button = asButton(element);
+  return button && button->buttonType() == ZTMenuButtonTypeTitle;
+}
+
+bool isNavigationType(int type) {
+  return type == ZTMenuButtonTypePrevious || type == ZTMenuButtonTypePlay || type == ZTMenuButtonTypeNext;
+}
+
+bool showsLabel(int style) {
+  return style == ZTMenuButtonStyleLabel || style == ZTMenuButtonStyleFrameLabel ||
+         style == ZTMenuButtonStyleIconLabel;
+}
+
+std::optional<std::string> copyID(const char *id) {
+  return id ? std::optional<std::string>(id) : std::nullopt;
+}
+
+const char *idOf(const std::optional<std::string> &id) {
+  return id ? id->c_str() : nullptr;
+}
+
+}  // namespace
+
+void ZTMUITemplateEditorView::addItemCtr(const ZTMUIEditViewItemPtr &item, int index) {
+  if (!editTemplate_ || !item || !item->element() || indexOfObjectAtItemCtrList(item.get()) >= 0) return;
+  ZTMUIUndoManager::shareObject()->registerUndo(this, [this, item] { removeItemCtr(item); });
+  ZTMenuElement *element = item->element();
+  switch (element->type()) {
+    case ZTMenuElementTypeArtClip:
+      editTemplate_->addArtclip(static_cast<ZTMenuArtClip *>(element));
+      break;
+    case ZTMenuElementTypeText:
+      editTemplate_->addText(static_cast<ZTMenuText *>(element));
+      break;
+    case ZTMenuElementTypeButton: {
+      auto *button = static_cast<ZTMenuButton *>(element);
+      const int type = button->buttonType();
+      if (type == ZTMenuButtonTypeTitle) {
+        editTemplate_->addButton(button);
+      } else {
+        setMenuButton(button, type);
+        setMenuShow(true, type);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  insertObject(item, index);
+}
+
+void ZTMUITemplateEditorView::removeItemCtr(const ZTMUIEditViewItemPtr &item) {
+  if (!editTemplate_ || !item) return;
+  const int p = indexOfObjectAtItemCtrList(item.get());
+  if (p < 0) return;
+  if (editItem() == item.get()) endTextEditing();
+  ZTMUIUndoManager::shareObject()->registerUndo(this, [this, item, p] { addItemCtr(item, p); });
+  ZTMenuElement *element = item->element();
+  switch (element->type()) {
+    case ZTMenuElementTypeArtClip:
+      editTemplate_->removeArtclip(static_cast<ZTMenuArtClip *>(element));
+      break;
+    case ZTMenuElementTypeText:
+      editTemplate_->removeText(static_cast<ZTMenuText *>(element));
+      break;
+    case ZTMenuElementTypeButton: {
+      auto *button = static_cast<ZTMenuButton *>(element);
+      if (button->buttonType() == ZTMenuButtonTypeTitle)
+        editTemplate_->removeButton(button);
+      else
+        setMenuShow(false, button->buttonType());  // it stays in its slot
+      break;
+    }
+    default:
+      break;
+  }
+  removeObjectFromItemCtrListAtIndex(p);
+}
+
+void ZTMUITemplateEditorView::addArtclipWithID(const char *artclipID) {
+  if (!editTemplate_) return;
+  auto clip = rpMake<ZTMenuArtClip>();
+  clip->setResourceID(artclipID);
+  const QImage picture = imageOfElement(clip.get());
+  const ZTMenuSize page = editTemplate_->templateSize();
+  const float w = float(picture.width()), h = float(picture.height());
+  clip->setFrame({page.width / 2 - w / 2, page.height / 2 - h / 2, w, h});
+  ZTMUIEditViewItemPtr item = createEditItem();
+  item->setElement(clip.get());
+  addItemCtr(item, countOfItemCtrList());
+}
+
+void ZTMUITemplateEditorView::addTextWithTextStorage(const QTextDocument *text) {
+  if (!editTemplate_ || !text) return;
+  const ZTMenuSize page = editTemplate_->templateSize();
+  const QSizeF size = textStorageSize(*text);
+  // Never larger than the page, whatever the text holds.
+  const float tw = std::min(float(size.width() + kTextWidthPadding), page.width);
+  const float th = std::min(float(size.height()), page.height);
+  auto element = rpMake<ZTMenuText>();
+  element->setFrame({page.width / 2 - tw / 2, page.height / 2 - th / 2, tw, th});
+  const RPPtr<ZTMenuTextInfo> info = textInfoWithTextStorage(*text);
+  element->setTextInfo(info.get());
+  ZTMUIEditViewItemPtr item = createEditItem();
+  item->setElement(element.get());
+  addItemCtr(item, countOfItemCtrList());
+}
+
+QRectF ZTMUITemplateEditorView::standOrignElementRect(const QRectF &frame) const {
+  const QSizeF page = templateSize();
+  double x = frame.x(), y = frame.y();
+  const double w = frame.width(), h = frame.height();
+  if (x < kPageMargin) x = kPageMargin;
+  if (y < kPageMargin) y = kPageMargin;
+  if (page.width() - (x + w) < kPageMargin) x = page.width() - w - kPageMargin;
+  if (page.height() - (y + h) < kPageMargin) y = page.height() - h - kPageMargin;
+  return {x, y, w, h};
+}
+
+QRectF ZTMUITemplateEditorView::insetFrame(const QRectF &outer, const QRectF &inner) {
+  if (!(inner.width() > 0) || !(inner.height() > 0)) return outer;
+  const double s = std::min(outer.width() / inner.width(), outer.height() / inner.height());
+  const double w = inner.width() * s, h = inner.height() * s;
+  return {outer.x() + (outer.width() - w) / 2, outer.y() + (outer.height() - h) / 2, w, h};
+}
+
+void ZTMUITemplateEditorView::setButton(ZTMenuButton *button, const char *resourceID, int style,
+                                        QTextDocument *text) {
+  if (!editTemplate_ || !button) return;
+  const ZTMenuRect old = button->frame();
+  const double x = old.x, y = old.y, w = old.width, h = old.height;
+  const int o = button->buttonStyle(), n = style;
+  button->setButtonStyle(ZTMenuButtonStyle(n));
+
+  double labelHeight = 0, labelWidth = 0;
+  if (showsLabel(n)) {
+    if (!button->labeString()) {
+      static const char *const defaults[] = {nullptr, "Prev", "Play", "Next"};
+      if (isNavigationType(button->buttonType())) button->setLabeString(defaults[button->buttonType()]);
+    }
+    // Without a text from the panel the button's own label is restyled.
+    ZTMUITextStoragePtr own;
+    if (!text) {
+      own = scenedesk::textStorageWithTextInfo(button->labe());
+      if (!own) own = textStorageWithRichText(ZTMenuRichText());
+      text = own.get();
+    }
+    if (const char *label = button->labeString())
+      replaceTextStorageCharacters(*text, QString::fromUtf8(label));
+    centreTextStorage(*text);
+    const QSizeF size = textStorageSize(*text);
+    labelHeight = size.height();
+    labelWidth = size.width();
+    const RPPtr<ZTMenuTextInfo> info = textInfoWithTextStorage(*text);
+    button->setLabe(info.get());
+  }
+
+  double iw = 0, ih = 0;
+  if (resourceID && n != ZTMenuButtonStyleLabel) {
+    button->setResourceID(resourceID);
+    const QImage picture = imageOfElement(button);
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+      iw = ih = kPlaceholderSide;
+    } else {
+      iw = picture.width();
+      ih = picture.height();
+    }
+  }
+
+  QSizeF size;
+  const bool empty = w == 0 || h == 0;
+  if (n == ZTMenuButtonStyleLabel && (empty || o == ZTMenuButtonStyleLabel)) {
+    // Label only has no picture to take a width from: the label's own width.
+    size = {labelWidth + kTextWidthPadding, labelHeight};
+  } else if (empty || o == n || o == ZTMenuButtonStyleLabel) {
+    size = {iw, ih + labelHeight};
+  } else if ((n == ZTMenuButtonStyleFrameLabel || n == ZTMenuButtonStyleIconLabel) &&
+             (o == ZTMenuButtonStyleFrame || o == ZTMenuButtonStyleIcon)) {
+    size = {w, h + labelHeight};
+  } else if ((n == ZTMenuButtonStyleFrame || n == ZTMenuButtonStyleIcon) &&
+             (o == ZTMenuButtonStyleFrameLabel || o == ZTMenuButtonStyleIconLabel) && iw > 0 && ih > 0) {
+    size = insetFrame({x, y, w, h}, {0, 0, iw, ih}).size();
+  } else {
+    size = {w, h};
+  }
+
+  const ZTMenuSize page = editTemplate_->templateSize();
+  // However large the label or picture, the button fits on the page.
+  size = size.boundedTo({double(page.width), double(page.height)});
+  QRectF frame;
+  if (!empty)
+    frame = {x + w / 2 - size.width() / 2, y + h / 2 - size.height() / 2, size.width(), size.height()};
+  else
+    frame = {double(page.width / 2) - size.width() / 2, double(page.height / 2) - size.height() / 2,
+             size.width(), size.height()};
+  const QRectF kept = standOrignElementRect(frame);
+  button->setFrame({float(kept.x()), float(kept.y()), float(kept.width()), float(kept.height())});
+}
+
+void ZTMUITemplateEditorView::setButtonThumbnailAndTitleIfNeed(ZTMenuButton *button) {
+  if (!button || ZTMUBaseFunction::shareObject()->isTemplateCreateApp()) return;
+  ZTMUITemplateEditorViewDelegate *d = delegate();
+  if (!d) return;
+  QString title;
+  const QImage image = d->imageAndTitleForNewButton(&title, this);
+  if (!title.isNull()) button->setLabeString(title.toUtf8().constData());
+  if (!image.isNull()) {
+    const ZTBytes bytes = dataWithImage(image);
+    button->setThumbnailData(reinterpret_cast<const char *>(bytes.data()), (long long)bytes.size());
+  }
+}
+
+void ZTMUITemplateEditorView::addButtonWithID(const char *resourceID, QTextDocument *text, int style,
+                                              int type) {
+  if (!editTemplate_) return;
+  if (isNavigationType(type)) {
+    if (ZTMUIEditViewItemControl *item = editItemWithMenuButtonType(type)) {
+      updateButtonItem(item->shared_from_this(), resourceID, style, text);
+      return;
+    }
+    if (ZTMenuButton *hidden = editTemplate_->menuButtonWithType(ZTMenuButtonType(type))) {
+      // A hidden one comes back as it was.
+      ZTMUIEditViewItemPtr item = createEditItem();
+      item->setElement(hidden);
+      addItemCtr(item, countOfItemCtrList());
+      return;
+    }
+  }
+  auto button = rpMake<ZTMenuButton>();
+  button->setButtonType(ZTMenuButtonType(type));
+  setButton(button.get(), resourceID, style, text);
+  if (type == ZTMenuButtonTypeTitle) setButtonThumbnailAndTitleIfNeed(button.get());
+  ZTMUIEditViewItemPtr item = createEditItem();
+  item->setElement(button.get());
+  addItemCtr(item, countOfItemCtrList());
+}
+
+void ZTMUITemplateEditorView::updateButtonItem(const ZTMUIEditViewItemPtr &item, const char *resourceID,
+                                               int style, QTextDocument *text) {
+  if (!editTemplate_ || !item) return;
+  ZTMenuButton *button = asButton(item->element());
+  if (!button) return;
+  endTextEditing();
+  std::shared_ptr<QTextDocument> oldLabel(scenedesk::textStorageWithTextInfo(button->labe()));
+  const std::optional<std::string> oldID = copyID(button->resourceID());
+  const int oldStyle = button->buttonStyle();
+  const QRectF oldFrame = item->objectFrame();
+  ZTMUIUndoManager::shareObject()->registerUndo(this, [this, item, oldID, oldStyle, oldLabel] {
+    updateButtonItem(item, idOf(oldID), oldStyle, oldLabel.get());
+  });
+  setButton(button, resourceID, style, text);
+  if (oldStyle == style) {
+    item->setObjectFrame(standOrignElementRect(insetFrame(oldFrame, item->objectFrame())));
+  } else if (style == ZTMenuButtonStyleLabel && !checkframeValid(item.get(), item->objectFrame())) {
+    item->setObjectFrame(oldFrame);
+  }
+  item->setNeedUpdateImage();
+  item->setNeedUpdateTitle();
+  item->setNeedDisplay();
+  update();
+}
+
+void ZTMUITemplateEditorView::updateSelectButtonWithID(const char *resourceID, int style, int type,
+                                                       QTextDocument *text) {
+  if (type != ZTMenuButtonTypeTitle) {
+    changeMenuButtonStyle(resourceID, text, style);
+    return;
+  }
+  if (!editTemplate_ || !selectIndexSet_) return;
+  std::vector<ZTMUIEditViewItemPtr> buttons;
+  for (ZTMUIEditViewItemControl *item : selectItemArray())
+    if (isTitleButton(item->element())) buttons.push_back(item->shared_from_this());
+  for (const auto &item : buttons) updateButtonItem(item, resourceID, style, text);
+  if (!buttons.empty()) setSelectIndexSet(selectIndexSet_);
+}
+
+void ZTMUITemplateEditorView::changeMenuButtonStyle(const char *resourceID, QTextDocument *text, int style) {
+  if (!editTemplate_) return;
+  endTextEditing();
+  bool restyled = false;
+  for (ZTMenuButton *button :
+       {editTemplate_->prevButton(), editTemplate_->playButton(), editTemplate_->nextButton()}) {
+    if (!button) continue;
+    if (ZTMUIEditViewItemControl *item = itemForElement(button)) {
+      updateButtonItem(item->shared_from_this(), resourceID, style, text);
+      restyled = true;
+    } else {
+      setButton(button, resourceID, style, text);  // hidden: the model only
+    }
+  }
+  if (restyled) {
+    setSelectIndexSet(selectIndexSet_);
+    update();
+  }
+}
+
+void ZTMUITemplateEditorView::updateArtclipItem(const ZTMUIEditViewItemPtr &item, const char *artclipID) {
+  if (!editTemplate_ || !item || !item->element() || item->element()->type() != ZTMenuElementTypeArtClip)
+    return;
+  auto *clip = static_cast<ZTMenuArtClip *>(item->element());
+  const std::optional<std::string> oldID = copyID(clip->resourceID());
+  ZTMUIUndoManager::shareObject()->registerUndo(
+      this, [this, item, oldID] { updateArtclipItem(item, idOf(oldID)); });
+  clip->setResourceID(artclipID);
+  const QImage picture = imageOfElement(clip);
+  const QSizeF size(picture.width(), picture.height());
+  const QRectF old = item->objectFrame();
+  const QRectF frame(old.x() - (size.width() - old.width()) / 2, old.y() - (size.height() - old.height()) / 2,
+                     size.width(), size.height());
+  item->setObjectFrame(standOrignElementRect(frame));
+  item->setNeedUpdateImage();
+  item->setNeedDisplay();
+}
+
+void ZTMUITemplateEditorView::updateSelectArtclipWithID(const char *artclipID) {
+  if (!editTemplate_ || !selectIndexSet_) return;
+  std::vector<ZTMUIEditViewItemPtr> clips;
+  for (ZTMUIEditViewItemControl *item : selectItemArray())
+    if (item->element() && item->element()->type() == ZTMenuElementTypeArtClip)
+      clips.push_back(item->shared_from_this());
+  for (const auto &item : clips) updateArtclipItem(item, artclipID);
+  if (!clips.empty()) update();
+}
+
+void ZTMUITemplateEditorView::changeShowMenuButton(const char *resourceID, QTextDocument *text, int style,
+                                                   bool show, int type) {
+  if (!editTemplate_) return;
+  endTextEditing();
+  if (show) {
+    addButtonWithID(resourceID, text, style, type);
+    return;
+  }
+  if (!isNavigationType(type)) return;
+  ZTMUIEditViewItemControl *target =
+      itemForElement(editTemplate_->menuButtonWithType(ZTMenuButtonType(type)));
+  if (!target) return;
+  const ZTMUIEditViewItemPtr item = target->shared_from_this();
+  std::vector<ZTMUIEditViewItemPtr> others;
+  const std::vector<ZTMUIEditViewItemControl *> selected = selectItemArray();
+  if (std::find(selected.begin(), selected.end(), target) != selected.end())
+    for (ZTMUIEditViewItemControl *other : selected)
+      if (other != target) others.push_back(other->shared_from_this());
+  removeItemCtr(item);
+  std::set<int> positions;
+  for (const auto &other : others) {
+    const int position = indexOfObjectAtItemCtrList(other.get());
+    if (position >= 0) positions.insert(position);
+  }
+  if (positions.empty())
+    clearSelect();
+  else
+    setSelectIndexSet(ZTMUIMakeIndexSet(std::move(positions)));
+}
+
+void ZTMUITemplateEditorView::setMenuShow(bool show, int type) {
+  if (!editTemplate_) return;
+  switch (type) {
+    case ZTMenuButtonTypePrevious:
+      setShowPreviousButton(show);
+      break;
+    case ZTMenuButtonTypePlay:
+      setShowPlayButton(show);
+      break;
+    case ZTMenuButtonTypeNext:
+      setShowNextButton(show);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZTMUITemplateEditorView::setMenuButton(ZTMenuButton *button, int type) {
+  if (!editTemplate_) return;
+  switch (type) {
+    case ZTMenuButtonTypePrevious:
+      editTemplate_->setPrevButton(button);
+      break;
+    case ZTMenuButtonTypePlay:
+      editTemplate_->setPlayButton(button);
+      break;
+    case ZTMenuButtonTypeNext:
+      editTemplate_->setNextButton(button);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZTMUITemplateEditorView::deleteSelectItem() {
+  if (!editTemplate_) return;
+  const ZTMUIIndexSet positions = selectIndexSet_;
+  const bool authoring = ZTMUBaseFunction::shareObject()->isTemplateCreateApp();
+  if (authoring) clearSelect();
+  if (!positions || positions->empty()) return;
+  std::vector<ZTMUIEditViewItemPtr> removals;
+  std::vector<ZTMenuButton *> titleButtons;
+  std::set<int> titlePositions;
+  for (int position : *positions) {
+    ZTMUIEditViewItemControl *item = objectInItemCtrListAtIndex(position);
+    if (!item) continue;
+    if (!authoring && isTitleButton(item->element())) {
+      titleButtons.push_back(static_cast<ZTMenuButton *>(item->element()));
+      titlePositions.insert(position);
+    } else {
+      removals.push_back(item->shared_from_this());
+    }
+  }
+  ZTMUIEditViewItemPtr kept;
+  if (!authoring) {
+    if (!titleButtons.empty())
+      kept = deleteButtonSpecial(titleButtons, titlePositions);
+    else
+      clearSelect();
+  }
+  for (const auto &item : removals) removeItemCtr(item);
+  if (kept) {
+    const int position = indexOfObjectAtItemCtrList(kept.get());
+    if (position >= 0) setSelect(position);
+  }
+}
+
+ZTMUIEditViewItemPtr ZTMUITemplateEditorView::deleteButtonSpecial(const std::vector<ZTMenuButton *> &buttons,
+                                                                  const std::set<int> &positions) {
+  if (!editTemplate_ || buttons.empty()) return nullptr;
+  const int n = editTemplate_->countOfButtonList();
+  const int k = int(buttons.size());
+  ZTMUIEditViewItemPtr kept;
+  if (n <= 1) {
+    // The last title button is never deleted.
+    if (ZTMUIEditViewItemControl *item = itemForElement(editTemplate_->buttonAtIndex(0))) {
+      kept = item->shared_from_this();
+      setSelect(indexOfObjectAtItemCtrList(item));
+    }
+    return kept;
+  }
+  long long deleted = 0;
+  if (k >= n) {
+    std::set<int> others;
+    for (int i = 1; i < n; ++i) {
+      const int position = itemIndexForElement(editTemplate_->buttonAtIndex(i));
+      if (position >= 0) others.insert(position);
+    }
+    editTemplate_->removeButtonWithRange(1, n - 1);
+    removeItemCtrListAtIndexes(others);
+    if (ZTMUIEditViewItemControl *item = itemForElement(editTemplate_->buttonAtIndex(0))) {
+      kept = item->shared_from_this();
+      setSelect(indexOfObjectAtItemCtrList(item));
+    }
+    deleted = n - 1;
+  } else {
+    deleteButtonSpecialNeedChangeThumbnail(buttons);
+    removeItemCtrListAtIndexes(positions);
+    clearSelect();
+    deleted = k;
+  }
+  // Nothing of this can be undone, and older steps would name list positions
+  // that no longer hold what they did.
+  ZTMUIUndoManager::shareObject()->removeAllActions();
+  if (ZTMUITemplateEditorViewDelegate *d = delegate()) d->deleteTitleButton(deleted, this);
+  return kept;
+}
+
+void ZTMUITemplateEditorView::deleteButtonSpecialNeedChangeThumbnail(
+    const std::vector<ZTMenuButton *> &buttons) {
+  if (!editTemplate_) return;
+  const int m = editTemplate_->countOfButtonList() - int(buttons.size());
+  if (m < 0) return;
+  const std::vector<ZTBytes> thumbnails = buttonThumbnailDataArrayWithRange(0, m);
+  const std::vector<RPPtr<ZTMenuTextInfo>> labels = buttonTitleArrayWithRange(0, m);
+  // The items keep the removed buttons alive until they leave the list.
+  for (ZTMenuButton *button : buttons) editTemplate_->removeButton(button);
+  for (int i = 0; i < m && i < editTemplate_->countOfButtonList(); ++i) {
+    ZTMenuButton *survivor = editTemplate_->buttonAtIndex(i);
+    const ZTBytes &thumbnail = thumbnails[size_t(i)];
+    if (thumbnail.empty())
+      survivor->setThumbnailData(nullptr, 0);
+    else
+      survivor->setThumbnailData(reinterpret_cast<const char *>(thumbnail.data()),
+                                 (long long)thumbnail.size());
+    survivor->setLabe(labels[size_t(i)].get());
+    if (ZTMUIEditViewItemControl *item = itemForElement(survivor)) {
+      item->setNeedUpdateImage();
+      item->setNeedUpdateTitle();
+      item->setNeedDisplay();
+    }
+  }
+}
+
+std::vector<RPPtr<ZTMenuTextInfo>> ZTMUITemplateEditorView::buttonTitleArrayWithRange(int location,
+                                                                                      int length) const {
+  std::vector<RPPtr<ZTMenuTextInfo>> labels;
+  if (!editTemplate_) return labels;
+  for (int i = location; i < location + length && i < editTemplate_->countOfButtonList(); ++i) {
+    const ZTMenuTextInfo *label = editTemplate_->buttonAtIndex(i)->labe();
+    labels.push_back(label ? rpMake<ZTMenuTextInfo>(*label) : nullptr);
+  }
+  return labels;
+}
+
+std::vector<ZTBytes> ZTMUITemplateEditorView::buttonThumbnailDataArrayWithRange(int location,
+                                                                                int length) const {
+  std::vector<ZTBytes> thumbnails;
+  if (!editTemplate_) return thumbnails;
+  for (int i = location; i < location + length && i < editTemplate_->countOfButtonList(); ++i)
+    thumbnails.push_back(editTemplate_->buttonAtIndex(i)->thumbnailBytes());
+  return thumbnails;
 }
 
 }  // namespace scenedesk

@@ -15,9 +15,12 @@
 #include <set>
 #include <vector>
 
+class QTextDocument;
+
 namespace scenedesk {
 
 class ZTMUITemplateEditorView;
+class ZTMUITexEditCtr;
 
 // Selected positions in the item list. A set object is never changed: a new
 // selection is a new object, so pointer identity tells a change from a refresh.
@@ -154,10 +157,52 @@ class ZTMUITemplateEditorView : public QWidget, public ZTMenuEditItemDelegate {
   int anchorTypeAtPointFromSelect(const QPointF &viewPoint) const;
   void updateMouseCursor();
 
-  // In-place editing: the item being edited, none when no edit runs. The text
-  // editor is not attached yet, so editing an item only selects it.
-  ZTMUIEditViewItemControl *editItem() const { return nullptr; }
+  // In-place editing. The editor is made on first use as a child of the canvas.
+  ZTMUITexEditCtr *textEditCtr();
+  // The item being edited, none when no edit runs.
+  ZTMUIEditViewItemControl *editItem() const;
+  // Gives the item at the position to the editor, shows it, selects the position.
   void editItem(int position);
+  void endTextEditing();
+  // Tells the editor the canvas's scale.
+  void changeTextViewRate();
+
+  // Adding and removing an item together with its element, with undo. An
+  // insertion position past the list's end puts the item at the end.
+  void addItemCtr(const ZTMUIEditViewItemPtr &item, int index);
+  void removeItemCtr(const ZTMUIEditViewItemPtr &item);
+  void addArtclipWithID(const char *artclipID);
+  // The storage is measured and archived, not changed.
+  void addTextWithTextStorage(const QTextDocument *text);
+  // Label texts are changed by these: the label's characters go in and the
+  // paragraphs are centred. A null text uses the button's own label.
+  void addButtonWithID(const char *resourceID, QTextDocument *text, int style, int type);
+  // Style, label, picture and a frame in the template's own size; no undo.
+  void setButton(scenebase::ZTMenuButton *button, const char *resourceID, int style, QTextDocument *text);
+  // Application mode: the host's label and thumbnail for a new title button.
+  void setButtonThumbnailAndTitleIfNeed(scenebase::ZTMenuButton *button);
+  void updateButtonItem(const ZTMUIEditViewItemPtr &item, const char *resourceID, int style,
+                        QTextDocument *text);
+  void updateSelectButtonWithID(const char *resourceID, int style, int type, QTextDocument *text);
+  void changeMenuButtonStyle(const char *resourceID, QTextDocument *text, int style);
+  void updateArtclipItem(const ZTMUIEditViewItemPtr &item, const char *artclipID);
+  void updateSelectArtclipWithID(const char *artclipID);
+  void changeShowMenuButton(const char *resourceID, QTextDocument *text, int style, bool show, int type);
+  void setMenuShow(bool show, int type);
+  void setMenuButton(scenebase::ZTMenuButton *button, int type);
+  // The frame kept 10 units inside the page; the far edges win.
+  QRectF standOrignElementRect(const QRectF &frame) const;
+  // The inner rectangle's size fitted into the outer one, centred on it.
+  static QRectF insetFrame(const QRectF &outer, const QRectF &inner);
+  // Application mode: the title-button rule of a deletion. Answers the item
+  // that stays selected, if any.
+  ZTMUIEditViewItemPtr deleteButtonSpecial(const std::vector<scenebase::ZTMenuButton *> &buttons,
+                                           const std::set<int> &positions);
+  void deleteButtonSpecialNeedChangeThumbnail(const std::vector<scenebase::ZTMenuButton *> &buttons);
+  // Copies of the title buttons' labels (null where none) and thumbnails
+  // (empty where none) at model positions location to location + length - 1.
+  std::vector<RPPtr<scenebase::ZTMenuTextInfo>> buttonTitleArrayWithRange(int location, int length) const;
+  std::vector<scenebase::ZTBytes> buttonThumbnailDataArrayWithRange(int location, int length) const;
 
   // Alignment: enabled only with more than one item selected.
   bool canAlignSelection() const;
@@ -231,6 +276,7 @@ class ZTMUITemplateEditorView : public QWidget, public ZTMenuEditItemDelegate {
   int clickCount_ = 1;
   bool pressChangedFrame_ = false;
   bool lastCanAlign_ = false;
+  ZTMUITexEditCtr *textEditCtr_ = nullptr;
 };
 
 }  // namespace scenedesk

@@ -5,5 +5,6 @@
 int main(int argc, char **argv) {
   dwtest::isolateHome();
   ::testing::InitGoogleTest(&argc, argv);
+  dwtest::installStateKeeper();
   return RUN_ALL_TESTS();
 }

@@ -1,12 +1,17 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -125,6 +130,102 @@ std::vector<ButtonGroup> menuButtonGroups(const std::filesystem::path &vob) {
     return out;
   }
   return {};
+}
+
+namespace {
+
+std::vector<StateTaker> &keepers() {
+  static std::vector<StateTaker> list;
+  return list;
+}
+
+// The user defaults as RPUserDefaults keeps them, put back through QSettings
+// itself so that its cache of the file stays right.
+std::function<void()> takeUserDefaults() {
+  auto open = [] {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Discwright"), QStringLiteral("Discwright"));
+  };
+  std::vector<std::pair<QString, QVariant>> values;
+  {
+    auto settings = open();
+    for (const QString &key : settings->allKeys()) values.emplace_back(key, settings->value(key));
+  }
+  return [open, values] {
+    auto settings = open();
+    settings->clear();
+    for (const auto &[key, value] : values) settings->setValue(key, value);
+    settings->sync();
+  };
+}
+
+class StateKeeper : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override {
+    restores_.clear();
+    restores_.push_back(takeUserDefaults());
+    for (const auto &take : keepers()) restores_.push_back(take());
+  }
+  void OnTestEnd(const ::testing::TestInfo &) override {
+    for (auto it = restores_.rbegin(); it != restores_.rend(); ++it)
+      if (*it) (*it)();
+    restores_.clear();
+  }
+  std::vector<std::function<void()>> restores_;
+};
+
+const char *const kFreshCase = "DWTEST_FRESH_CASE";
+
+}  // namespace
+
+void keepState(StateTaker take) {
+  keepers().push_back(std::move(take));
+}
+
+StateTaker homeFolderEntries(fs::path relative) {
+  return [relative] {
+    const fs::path folder = homeDir() / relative;
+    std::error_code ec;
+    const bool existed = fs::exists(folder, ec);
+    std::set<fs::path> before;
+    if (existed)
+      for (const auto &entry : fs::directory_iterator(folder, ec)) before.insert(entry.path());
+    return std::function<void()>([folder, existed, before] {
+      std::error_code ec2;
+      if (!existed) {
+        fs::remove_all(folder, ec2);
+        return;
+      }
+      std::vector<fs::path> added;
+      for (const auto &entry : fs::directory_iterator(folder, ec2))
+        if (!before.count(entry.path())) added.push_back(entry.path());
+      for (const auto &path : added) fs::remove_all(path, ec2);
+    });
+  };
+}
+
+void installStateKeeper() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new StateKeeper);  // gtest owns it
+}
+
+bool runInFreshProcess() {
+  const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!info) return false;
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  const char *fresh = std::getenv(kFreshCase);
+  if (fresh && name == fresh) return false;
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kFreshCase), QString::fromStdString(name));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.setStandardInputFile(QProcess::nullDevice());
+  child.start(QStringLiteral("/proc/self/exe"), {QString::fromStdString("--gtest_filter=" + name)});
+  const bool finished = child.waitForStarted(-1) && child.waitForFinished(-1);
+  const QByteArray output = child.readAll();
+  EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+      << "the case failed in a process of its own:\n"
+      << output.toStdString();
+  return true;
 }
 
 }  // namespace dwtest

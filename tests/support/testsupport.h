@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,29 @@ const std::filesystem::path &homeDir();
 
 // Sets up the isolated home; the test mains call it before anything else runs.
 void isolateHome();
+
+// Process state a case may change, put back after every case so that cases
+// pass in any order and repeated (--gtest_shuffle --gtest_repeat=N): `take`
+// runs before each case and returns what puts the state back after it.
+// Built in: the user defaults (tool paths among them). Test files register
+// the singletons and identifiers they change with a KeptState at namespace
+// scope. Restored in the reverse order of registration.
+using StateTaker = std::function<std::function<void()>()>;
+void keepState(StateTaker take);
+struct KeptState {
+  explicit KeptState(StateTaker take) { keepState(std::move(take)); }
+};
+// A keeper for a folder below the test home: entries that appear in it
+// during a case are removed after it (the folder too when it was not there).
+StateTaker homeFolderEntries(std::filesystem::path relative);
+// Puts the keepers in place for every case; the test mains call it.
+void installStateKeeper();
+
+// For a case about the state of a new process (a singleton's first use): in
+// the test process it runs the case alone in a child process, checks that it
+// passed and answers true, so the case returns; in that child it answers false
+// and the case runs.
+bool runInFreshProcess();
 
 // A fresh folder below the test home, removed with it.
 std::filesystem::path makeTempDir(const std::string &name = "tmp");

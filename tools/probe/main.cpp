@@ -54,22 +54,26 @@ const Subcommand kSubcommands[] = {
      "transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS] [--stop-after SECONDS]\n"
      "        [--presets FILE]   convert a file to DVD video; print progress, the end code and the output",
      probeTranscode},
+    {"vbv", "vbv FILE...   check the MPEG-2 video of each file against the video buffer model", probeVbv},
     {"project",
      "project new --package PKG --template INDEX --add FILE... [--pal] [--43] --save P.oztproject\n"
      "        | dump P.oztproject | set P.oztproject KEY VALUE   make, print or change a project file",
      probeProject},
     {"convert",
-     "convert P.oztproject [--titles|--menus] [--stop-after SECONDS]   convert the titles and menu pages\n"
+     "convert P.oztproject [--titles|--menus] [--units N] [--stop-after SECONDS]   convert the titles and "
+     "menu pages\n"
      "        into the work space; print the end codes and outputs",
      probeConvert},
     {"author",
-     "author P.oztproject --out DIR [--iso FILE]   convert and author a DVD-Video folder (and its image); "
-     "print stages and end codes",
+     "author P.oztproject --out DIR [--iso FILE] [--units N]   convert and author a DVD-Video folder (and "
+     "its image); print stages and end codes",
      probeAuthor},
     {"widget",
-     "widget slider|tabbar|trim|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png] [--seconds S]\n"
-     "        a video editor widget in a window; print its delegate messages and model changes (--grab: "
-     "write its picture and end)",
+     "widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png]\n"
+     "        [--seconds S]   a video editor widget in a window; print its delegate messages and model\n"
+     "        changes (crop, panels: the crop overlay over PICTURE, and the edit panels; watermark: the\n"
+     "        watermark overlay over PICTURE and the Watermark panel; these print change codes; --grab:\n"
+     "        write its picture and end)",
      probeWidget},
 };
 

@@ -39,6 +39,8 @@ int probePlay(const std::vector<std::string> &args);
 // Converter: transcode IN OUT [--preset N] [--start S] [--time S] [--bitrate BPS]
 // [--stop-after SECONDS] [--presets FILE]; prints progress, the end code and the output.
 int probeTranscode(const std::vector<std::string> &args);
+// vbv FILE...: one line per file with the video buffer verdict.
+int probeVbv(const std::vector<std::string> &args);
 
 // Project files: new (titles on a package's template), dump (settings, titles,
 // pages with their buttons), set KEY VALUE (the disc settings).

@@ -4,6 +4,7 @@
 #include "probe_support.h"
 
 #include "RPFormatDescriptionMgr.h"
+#include "ZTDVDFormat.h"
 #include "ZTDVDMenuConvert.h"
 #include "ZTDVDResources.h"
 #include "ZTDVDVideoMgr.h"
@@ -30,23 +31,6 @@ using namespace discwright;
 int probeBuildIsoImage(const QStringList &args);
 
 namespace {
-
-// The burn run's preset choice: by TV standard and aspect, with the estimate's
-// bit rate less one megabit.
-RPFormatDescription *dvdFormatFor(const RPFormatDescriptionMgr &mgr, const ZTDVDVideo &video) {
-  const int64_t tv = video.tvStandard(), aspect = video.aspectRatio();
-  int index = 0;
-  if (tv == 0 && aspect == 1) index = 1;
-  if (tv == 1 && aspect == 0) index = 2;
-  if (tv == 1 && aspect == 1) index = 3;
-  RPFormatDescriptionCategory *dvd = mgr.getRootCategory()->getDecriptionCategoryWith(0);
-  RPFormatDescription *format = dvd ? dvd->getDescriptionWith(index) : nullptr;
-  if (!format) return nullptr;
-  const double bitRate = ZTDiscTipMode::usableBitRateOf(video.tipMode());
-  format->getVideoDes()->setBitRate(int32_t((bitRate - 1.0) * 1000.0 * 1000.0));
-  format->getVideoDes()->setFormat(RPVideoFormatDVD);
-  return format;
-}
 
 // Prints the converter's reports (they come on task threads) and waits for
 // the one end code of a run.
@@ -110,6 +94,7 @@ struct Options {
   std::string project, out, iso;
   bool titles = true, menus = true;
   double stopAfter = -1;
+  int units = 0;  // conversions at once; 0 from the cores
 };
 
 bool parse(const std::vector<std::string> &args, Options &o, bool author) {
@@ -122,6 +107,12 @@ bool parse(const std::vector<std::string> &args, Options &o, bool author) {
     } else if (!author && a == "--stop-after" && i + 1 < args.size()) {
       try {
         o.stopAfter = std::stod(args[++i]);
+      } catch (...) {
+        return false;
+      }
+    } else if (a == "--units" && i + 1 < args.size()) {
+      try {
+        o.units = std::stoi(args[++i]);
       } catch (...) {
         return false;
       }
@@ -171,6 +162,7 @@ int convertStages(Loaded &l, const Options &o, RPPtr<ZTtitleConvert> &titles, RP
   if (o.titles) {
     std::printf("stage titles\n");
     titles->setFormat(l.format);
+    titles->setMaxParallelUnits(o.units);
     titles->prepareConvertWith(l.video->titleSet()->titles());
     code = runConverter(*titles, printer, o.stopAfter);
   }

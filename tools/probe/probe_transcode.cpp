@@ -4,6 +4,7 @@
 #include "RPDemuxerTranscodingSource.h"
 #include "RPFormatDescriptionMgr.h"
 #include "RPTranscodingTask.h"
+#include "RPVideoBufferCheck.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -128,4 +129,21 @@ int probeTranscode(const std::vector<std::string> &args) {
   // A failed task fails the command; a stop that was asked for does not.
   const int code = delegate->code();
   return code == 0 || (stopped && code == 1) ? 0 : 1;
+}
+
+int probeVbv(const std::vector<std::string> &args) {
+  if (args.empty()) {
+    std::fprintf(stderr, "usage: vbv FILE...\n");
+    return 2;
+  }
+  int failed = 0;
+  for (const std::string &file : args) {
+    const RPVideoBufferReport r = RPCheckVideoBufferOfFile(file.c_str());
+    std::printf("vbv file=%s held=%d pictures=%lld rate=%lld buffer=%lld vbr=%d lowest=%.0f%s%s\n",
+                file.c_str(), r.held ? 1 : 0, static_cast<long long>(r.pictures),
+                static_cast<long long>(r.bitRate), static_cast<long long>(r.bufferBits),
+                r.variableRate ? 1 : 0, r.lowestBits, r.reason.empty() ? "" : " reason=", r.reason.c_str());
+    if (!r.held) ++failed;
+  }
+  return failed ? 1 : 0;
 }

@@ -17,7 +17,8 @@ TEST(ZTInternationalizationMgr, ApplicationInstanceOverTheShippedTables) {
   EXPECT_EQ(mgr->supportLanguages().size(), 7);
 
   int announced = 0;
-  QObject::connect(mgr, &ZTInternationalizationMgr::didChangeValueForKey, [&] { ++announced; });
+  QObject listening;  // ends the connection with the case
+  QObject::connect(mgr, &ZTInternationalizationMgr::didChangeValueForKey, &listening, [&] { ++announced; });
   mgr->setLanguage(discwright::ZTLanguageFrench);
   EXPECT_EQ(announced, 194);
   EXPECT_EQ(RPUserDefaultsValue(u"ZTUserLanguageKey"_s).toString(), u"fr"_s);

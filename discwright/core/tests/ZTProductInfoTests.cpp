@@ -13,6 +13,9 @@ using discwright::ZTProductInfo;
 
 namespace {
 
+// The work space and logs a case makes go with it.
+const dwtest::KeptState keepVideos(dwtest::homeFolderEntries("Videos"));
+
 QString home() {
   return QString::fromStdString(dwtest::homeDir().string());
 }

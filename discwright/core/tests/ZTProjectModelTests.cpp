@@ -36,6 +36,17 @@ using namespace scenebase;
 
 namespace {
 
+// The project holder as a case found it: its project and the file Save writes to.
+const dwtest::KeptState keepProjectHolder([] {
+  ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
+  RPPtr<ZTDVDVideo> project(mgr.dvdVideo());
+  const QString path = mgr.projectPath();
+  return std::function<void()>([project, path] {
+    ZTDVDVideoMgr::sharedInstance().setDvdVideo(project);
+    ZTDVDVideoMgr::sharedInstance().setProjectPath(path);
+  });
+});
+
 // One 6-second clip (320x240, with sound) and one 2-second tune, made once.
 struct Media {
   fs::path dir = dwtest::makeTempDir("media");

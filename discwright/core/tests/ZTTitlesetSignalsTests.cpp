@@ -135,22 +135,8 @@ TEST(ZTDVDTitlesetSignals, EveryChangeIsToldWithItsIndexesAfterTheRefill) {
   }
 }
 
-// Puts the project holder back as the case found it.
-class ProjectHolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = RPPtr<ZTDVDVideo>(ZTDVDVideoMgr::sharedInstance().dvdVideo());
-    savedPath_ = ZTDVDVideoMgr::sharedInstance().projectPath();
-  }
-  void TearDown() override {
-    ZTDVDVideoMgr::sharedInstance().setDvdVideo(saved_);
-    ZTDVDVideoMgr::sharedInstance().setProjectPath(savedPath_);
-  }
-  RPPtr<ZTDVDVideo> saved_;
-  QString savedPath_;
-};
-
-TEST_F(ProjectHolder, ToldWhenAProjectIsOpenedSetOrMadeNew) {
+// The project holder is put back after the case (ZTProjectModelTests.cpp).
+TEST(ZTDVDVideoMgrSignals, ToldWhenAProjectIsOpenedSetOrMadeNew) {
   ZTDVDVideoMgr &mgr = ZTDVDVideoMgr::sharedInstance();
   QSignalSpy spy(&mgr, &ZTDVDVideoMgr::projectChanged);
   const auto dir = dwtest::makeTempDir("holder");

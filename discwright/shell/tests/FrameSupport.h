@@ -8,6 +8,7 @@
 #include "ZTDVDVideoMgr.h"
 #include "ZTFileRevealer.h"
 #include "ZTMenuInstance.h"
+#include "ZTNotificationCenter.h"
 #include "ZTSheetPresenter.h"
 #include "testsupport.h"
 
@@ -87,10 +88,13 @@ class FrameTest : public ::testing::Test {
     QCoreApplication::processEvents();
     discwright::AppDelegate::setTerminator(std::move(savedTerminator_));
     discwright::ZTFileRevealer::setRevealer(std::move(savedRevealer_));
+    const bool languageChanged = RPUserDefaultsValue(QStringLiteral("ZTUserLanguageKey")) != savedLanguage_;
     if (savedLanguage_.isValid())
       RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), savedLanguage_);
     else
       RPUserDefaultsRemove(QStringLiteral("ZTUserLanguageKey"));
+    // The shared windows that outlive the case relabel for the language restored.
+    if (languageChanged) dwcommon::ZTNotificationCenter::postLanguageDidChange();
     discwright::ZTDVDVideoMgr &mgr = discwright::ZTDVDVideoMgr::sharedInstance();
     mgr.setDvdVideo(savedVideo_);
     mgr.setProjectPath(savedPath_);

@@ -1,15 +1,18 @@
 #include "FrameSupport.h"
 
+#include "RPUserDefaults.h"
 #include "RWLanguageManager.h"
 #include "ZTAbout.h"
 #include "ZTBurnViewCtrl.h"
 #include "ZTInstanceChannel.h"
+#include "ZTInternationalizationMgr.h"
 #include "ZTMenusViewCtrl.h"
 #include "ZTNotificationCenter.h"
 #include "ZTPreviewViewCtrl.h"
 #include "ZTSaveWnd.h"
 #include "ZTTitlesViewCtrl.h"
 #include "guisupport.h"
+#include "testsupport.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -32,6 +35,17 @@ using namespace discwright;
 using namespace frametest;
 
 namespace {
+
+// The language a case may have switched is switched back in the manager and
+// every open window too (the fixture puts back only the stored code), so
+// singletons' windows never stay in another case's language.
+const dwtest::KeptState keepLanguage([] {
+  const QString language = discwright::ZTInternationalizationMgr::sharedObject()->language();
+  return std::function<void()>([language] {
+    discwright::ZTInternationalizationMgr::sharedObject()->setLanguage(language);
+    dwcommon::ZTNotificationCenter::postLanguageDidChange();
+  });
+});
 
 const QString kOpenNotice = QStringLiteral("The project file could not be opened, or it contains no titles.");
 const QString kSaveNotice =
@@ -137,6 +151,27 @@ TEST(FrameScreen, TallScreenKeepsTheInterfaceHeight) {
   EXPECT_TRUE(out.contains(QLatin1String("[       OK ] Frame.TallScreenProbe"))) << out.toStdString();
 }
 
+// Centred on the whole screen when it first becomes the active window, never again.
+TEST_F(Frame, CentredOnFirstActivationOnly) {
+  launch();
+  QWidget *window = delegate->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The window's middle on the screen's middle, give or take the frame's margins.
+  const QPoint middle = window->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - 400), 2) << middle.x();
+  EXPECT_LE(std::abs(middle.y() - 400), 2) << middle.y();
+
+  window->move(5, 7);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(window->pos(), QPoint(5, 7));
+}
+
 TEST_F(Frame, LanguageSwitch) {
   RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), QStringLiteral("en"));
   launch();
@@ -147,8 +182,9 @@ TEST_F(Frame, LanguageSwitch) {
   // Another deliverable's center stands beside this one's.
   dwcommon::ZTNotificationCenter other;
   QStringList heard;
+  QObject listening;  // ends this case's connection, and only that one, with the case
   QObject::connect(dwcommon::ZTNotificationCenter::defaultCenter(),
-                   &dwcommon::ZTNotificationCenter::languageDidChange, [&] { heard << "own"; });
+                   &dwcommon::ZTNotificationCenter::languageDidChange, &listening, [&] { heard << "own"; });
   QObject::connect(&other, &dwcommon::ZTNotificationCenter::languageDidChange, [&] { heard << "other"; });
 
   QAction *deutsch = actionNamed(delegate->languageMenu(), QStringLiteral("Deutsch"));
@@ -165,10 +201,9 @@ TEST_F(Frame, LanguageSwitch) {
   EXPECT_EQ(delegate->window()->centralWidget()->size(), QSize(1108, 720));
   EXPECT_EQ(delegate->currentStep(), 1);
   EXPECT_TRUE(stepView(1)->isVisible());
+  EXPECT_EQ(stepView(1)->geometry(), QRect(0, 91, 1108, 629));
   EXPECT_EQ(RWLanguageManager::sharedObject()->languageCode(), QStringLiteral("de"));
   EXPECT_EQ(delegate->window()->windowTitle(), QStringLiteral("Orvell Discwright"));
-  QObject::disconnect(dwcommon::ZTNotificationCenter::defaultCenter(),
-                      &dwcommon::ZTNotificationCenter::languageDidChange, nullptr, nullptr);
 }
 
 TEST_F(Frame, NoticesWaitTheirTurnBelowTheWindowTop) {

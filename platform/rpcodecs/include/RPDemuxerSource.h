@@ -57,7 +57,23 @@ class RPDemuxerSource : public RPObject {
   // otherwise a negative FFmpeg error code. Only the file protocol is
   // allowed. The flag is accepted for the callers' sake and has no meaning here.
   int openIOSource(bool flag);
+  // True after a successful open, also while idle.
   bool isOpen() const;
+  // Goes idle: the file, the demuxer and the decoders are freed, and what the
+  // open learnt (streams, descriptions, length) stays. The next seek or frame
+  // request opens the file again, positioned at its start; when that fails the
+  // request answers as at the end and lastError says why.
+  void closeIOSource();
+  // Decoding threads from the next open on: 1 for a single picture, more for
+  // continuous decoding; 0 (the default) a few, whatever the number of cores.
+  // Each frame thread holds a set of pictures of its own.
+  void setDecodeThreadCount(int count);
+  int decodeThreadCount() const;
+  // Sources of this process holding open decoders: now, and at most since
+  // the last reset.
+  static int openDecoderCount();
+  static int peakOpenDecoderCount();
+  static void resetPeakOpenDecoderCount();
   // The last open or decode failure, for logs.
   // A copy, taken under the lock the writers take.
   std::string lastError() const;
@@ -85,6 +101,9 @@ class RPDemuxerSource : public RPObject {
   RPPtr<RPBufferSrcParameter> sourceBufferSrcParameter(int kind) const;
   bool sourceHasVideo() const;
   bool sourceHasAudio() const;
+  // That kind is not read from now on (also after reopening): no frames of
+  // it, and its packets are not kept.
+  void sourceIgnore(int kind);
   // Caching is the demuxer's own business here; the switch is kept for callers.
   void sourceSetCaching(bool on);
   bool sourceCaching() const;
@@ -93,6 +112,9 @@ class RPDemuxerSource : public RPObject {
   RPPtr<RPMetadata> metadata() const;
 
  private:
+  // Reopens an idle source; false when it does not open as before.
+  bool wake();
+
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

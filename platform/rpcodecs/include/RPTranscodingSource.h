@@ -45,4 +45,7 @@ class RPTranscodingSource : public RPObject {
   virtual int sourceReserved9() { return 1; }
   virtual const char *sourceReserved10() { return ""; }
   virtual int64_t sourceStartTime(int kind) = 0;
+  // That kind (RPStreamKind) is not wanted: the source may stop reading it
+  // and give none of its frames.
+  virtual void sourceIgnore(int /*kind*/) {}
 };

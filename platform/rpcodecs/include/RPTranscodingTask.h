@@ -6,6 +6,8 @@
 #include "RPTranscodingTaskDelegate.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // How a task ended (taskCompleted).
 enum RPTranscodingEndCode : int {
@@ -37,6 +39,22 @@ class RPTranscodingTask : public RPObject {
   // Whole seconds from the source's start where the output ends; 0 or less:
   // the source's own end.
   void setConvertTime(int seconds);
+  // Slice threads of the picture encoder; 0 (the default) sizes them from the
+  // cores for a task that runs alone.
+  void setEncodeThreadCount(int count);
+  // Makes the task a piece of a longer conversion: only output pictures
+  // [first, end) of what the whole conversion with these times would give
+  // (end <= 0: to the last), without sound, written as a piece file at the
+  // destination's path for a later join. `first` should be a multiple of the
+  // preset's GOP length: the piece starts a closed GOP where the whole
+  // conversion starts a GOP, with the GOP time codes running on.
+  void setPictureRange(int64_t first, int64_t end);
+  // Makes the task the join of such pieces, listed in order, made over the
+  // same source and times: their pictures with the sound, encoded here for
+  // the whole range, into the destination. `pictures` is their total.
+  void setJoinPieces(const std::vector<std::string> &pieces, int64_t pictures);
+  // After a piece has ended: the number of the picture after its last one.
+  int64_t pictureEnd() const;
 
   // Opens the encoders and the output, then starts the task's thread; 0 when
   // started, negative (nothing reported, no thread) when it could not start.

@@ -12,17 +12,25 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 // A consumer that reads only one kind (a cover, a sound analysis) must not
 // make the other kind's packets pile up without bound.
 constexpr size_t kMaxQueuedBytes = 64u << 20;
+// Threads of a decoder left to choose: enough for real-time 1080p, without a
+// set of pictures per core.
+constexpr int kDefaultDecodeThreads = 4;
+
+std::atomic<int> gOpenDecoders{0};
+std::atomic<int> gPeakOpenDecoders{0};
 
 RPSubtitleCodecKind subtitleKindOf(AVCodecID id) {
   const AVCodecDescriptor *desc = avcodec_descriptor_get(id);
@@ -205,6 +213,45 @@ struct RPDemuxerSource::Impl {
   RPPtr<RPAudioDescription> audioDes;
   std::unique_ptr<Orienter> orienter;  // set when the video's display matrix turns it
   rpav::PacketPtr readPacket{av_packet_alloc()};
+  int decodeThreads = 0;
+  bool opened = false;  // the last open succeeded; the descriptions hold
+  bool openFlag = false;
+  bool counted = false;  // this source is in gOpenDecoders
+  // Learnt on opening, answered while idle too.
+  int64_t startTicks[2] = {0, 0};  // video, audio
+  std::vector<uint64_t> chapterStarts;
+  bool ignored[2] = {false, false};  // video, audio
+
+  void applyIgnored() {
+    for (int kind : {RPStreamKindVideo, RPStreamKindAudio}) {
+      StreamState &s = kind == RPStreamKindAudio ? audio : video;
+      if (!ignored[kind] || !s.st) continue;
+      s.st->discard = AVDISCARD_ALL;
+      s.clearQueue();
+      s.decodeEnd = true;
+    }
+  }
+
+  ~Impl() { countDecoders(false); }
+  // Keeps the process-wide count of sources with open decoders.
+  void countDecoders(bool open) {
+    if (open == counted) return;
+    counted = open;
+    if (!open) {
+      --gOpenDecoders;
+      return;
+    }
+    const int now = ++gOpenDecoders;
+    int peak = gPeakOpenDecoders.load();
+    while (now > peak && !gPeakOpenDecoders.compare_exchange_weak(peak, now)) {
+    }
+  }
+  void freeStreams() {
+    fmt.reset();
+    video = StreamState{};
+    audio = StreamState{};
+    countDecoders(false);
+  }
 
   bool openDecoder(StreamState &s, int index);
   bool readOne();
@@ -220,8 +267,9 @@ bool RPDemuxerSource::Impl::openDecoder(StreamState &s, int index) {
   if (!ctx || avcodec_parameters_to_context(ctx.get(), st->codecpar) < 0) return false;
   ctx->pkt_timebase = st->time_base;
   // FFmpeg's own decoding threads; frames and slices as the codec allows.
-  ctx->thread_count = 0;
-  ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  ctx->thread_count = decodeThreads > 0 ? decodeThreads : std::min(kDefaultDecodeThreads, cores);
+  ctx->thread_type = ctx->thread_count > 1 ? FF_THREAD_FRAME | FF_THREAD_SLICE : 0;
   if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return false;
   s.index = index;
   s.st = st;
@@ -345,11 +393,11 @@ RPDemuxerSource::RPDemuxerSource(const char *path) : d_(std::make_unique<Impl>()
 
 RPDemuxerSource::~RPDemuxerSource() = default;
 
-int RPDemuxerSource::openIOSource(bool) {
+int RPDemuxerSource::openIOSource(bool flag) {
   Impl &d = *d_;
-  d.fmt.reset();
-  d.video = StreamState{};
-  d.audio = StreamState{};
+  d.freeStreams();
+  d.opened = false;
+  d.openFlag = flag;
   d.demuxEof = false;
   d.info = RPStreamInfo{};
   d.videoDes = nullptr;
@@ -402,9 +450,7 @@ int RPDemuxerSource::openIOSource(bool) {
   if (audioIndex >= 0 && !d.openDecoder(d.audio, audioIndex)) audioIndex = -1;
   if (videoIndex < 0 && audioIndex < 0) {
     d.setError("no decodable audio or video stream");
-    d.fmt.reset();
-    d.video = StreamState{};
-    d.audio = StreamState{};
+    d.freeStreams();
     return AVERROR_STREAM_NOT_FOUND;
   }
   if (videoIndex >= 0) {
@@ -457,12 +503,77 @@ int RPDemuxerSource::openIOSource(bool) {
       if (s->st && s->st->duration != AV_NOPTS_VALUE)
         d.duration = std::max(d.duration, av_rescale_q(s->st->duration, s->st->time_base, AV_TIME_BASE_Q));
   }
+  for (int kind : {RPStreamKindVideo, RPStreamKindAudio}) {
+    const StreamState &s = kind == RPStreamKindAudio ? d.audio : d.video;
+    d.startTicks[kind] = !s.st || s.st->start_time == AV_NOPTS_VALUE
+                             ? 0
+                             : av_rescale_q(s.st->start_time, s.st->time_base, AV_TIME_BASE_Q) - d.fileStart;
+  }
+  d.chapterStarts.clear();
+  for (unsigned i = 0; i < fmt->nb_chapters; ++i) {
+    const AVChapter *ch = fmt->chapters[i];
+    int64_t t = av_rescale_q(ch->start, ch->time_base, AV_TIME_BASE_Q) - d.fileStart;
+    d.chapterStarts.push_back(t > 0 ? uint64_t(t / RPTimebase) : 0);
+  }
   d.setError({});
+  d.opened = true;
+  d.countDecoders(true);
+  d.applyIgnored();
   return 0;
 }
 
 bool RPDemuxerSource::isOpen() const {
-  return d_->fmt != nullptr;
+  return d_->opened;
+}
+
+void RPDemuxerSource::closeIOSource() {
+  d_->freeStreams();
+  d_->demuxEof = false;
+}
+
+bool RPDemuxerSource::wake() {
+  Impl &d = *d_;
+  if (d.fmt) return true;
+  if (!d.opened) return false;
+  // Callers hold pointers to the descriptions: keep these objects, and take
+  // the reopened file only if it still has the streams they describe.
+  RPPtr<RPVideoDescription> videoDes = d.videoDes;
+  RPPtr<RPAudioDescription> audioDes = d.audioDes;
+  const RPStreamInfo info = d.info;
+  const int64_t duration = d.duration;
+  const bool hadVideo = videoDes != nullptr, hadAudio = audioDes != nullptr;
+  const int ret = openIOSource(d.openFlag);
+  const bool same = ret == 0 && hadVideo == (d.video.dec != nullptr) && hadAudio == (d.audio.dec != nullptr);
+  if (!same) {
+    if (ret == 0) d.setError("the file changed since it was opened");
+    d.freeStreams();
+  }
+  d.videoDes = videoDes;
+  d.audioDes = audioDes;
+  d.info = info;
+  d.duration = duration;
+  d.opened = true;  // still described; a later request tries again
+  return same;
+}
+
+void RPDemuxerSource::setDecodeThreadCount(int count) {
+  d_->decodeThreads = std::max(0, count);
+}
+
+int RPDemuxerSource::decodeThreadCount() const {
+  return d_->decodeThreads;
+}
+
+int RPDemuxerSource::openDecoderCount() {
+  return gOpenDecoders.load();
+}
+
+int RPDemuxerSource::peakOpenDecoderCount() {
+  return gPeakOpenDecoders.load();
+}
+
+void RPDemuxerSource::resetPeakOpenDecoderCount() {
+  gPeakOpenDecoders.store(gOpenDecoders.load());
 }
 
 std::string RPDemuxerSource::lastError() const {
@@ -472,7 +583,7 @@ std::string RPDemuxerSource::lastError() const {
 
 bool RPDemuxerSource::sourceSeek(int64_t ticks) {
   Impl &d = *d_;
-  if (!d.fmt) return false;
+  if (!wake()) return false;
   if (ticks < 0) ticks = 0;
   const int64_t ts = d.fileStart + ticks;
   // Files without an index (MPEG-TS, program streams) can land on a key frame
@@ -497,6 +608,7 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
       s->nextPts = AV_NOPTS_VALUE;
       s->discardBefore = av_rescale_q(ticks, AV_TIME_BASE_Q, s->st->time_base);
     }
+    d.applyIgnored();
     if (!d.video.dec) return true;
     StreamState &v = d.video;
     const int64_t target = v.discardBefore;
@@ -519,7 +631,7 @@ bool RPDemuxerSource::sourceSeek(int64_t ticks) {
 
 RPPtr<RPVideoFrame> RPDemuxerSource::sourceNextVideoFrame() {
   Impl &d = *d_;
-  if (!d.video.dec) return nullptr;
+  if (!d.videoDes || !wake() || !d.video.dec) return nullptr;
   rpav::FramePtr frame = rpav::makeFrame();
   AVFrame *f = d.decodeNext(d.video, frame);
   if (!f) return nullptr;
@@ -532,7 +644,7 @@ RPPtr<RPVideoFrame> RPDemuxerSource::sourceNextVideoFrame() {
 
 RPPtr<RPAudioFrame> RPDemuxerSource::sourceNextAudioFrame() {
   Impl &d = *d_;
-  if (!d.audio.dec) return nullptr;
+  if (!d.audioDes || !wake() || !d.audio.dec) return nullptr;
   rpav::FramePtr frame = rpav::makeFrame();
   AVFrame *f = d.decodeNext(d.audio, frame);
   if (!f) return nullptr;
@@ -541,18 +653,21 @@ RPPtr<RPAudioFrame> RPDemuxerSource::sourceNextAudioFrame() {
 }
 
 bool RPDemuxerSource::sourceDecodeEnd(int kind) const {
-  const StreamState &s = kind == RPStreamKindAudio ? d_->audio : d_->video;
+  const bool audio = kind == RPStreamKindAudio;
+  const StreamState &s = audio ? d_->audio : d_->video;
+  // Idle, a present kind starts again from the beginning.
+  if (!d_->fmt && d_->opened && (audio ? d_->audioDes != nullptr : d_->videoDes != nullptr)) return false;
   return !s.dec || s.decodeEnd;
 }
 
 int64_t RPDemuxerSource::sourceDuration() const {
-  return d_->fmt ? d_->duration : 0;
+  return d_->opened ? d_->duration : 0;
 }
 
 int64_t RPDemuxerSource::sourceStartTime(int kind) const {
-  const StreamState &s = kind == RPStreamKindAudio ? d_->audio : d_->video;
-  if (!s.st || s.st->start_time == AV_NOPTS_VALUE) return 0;
-  return av_rescale_q(s.st->start_time, s.st->time_base, AV_TIME_BASE_Q) - d_->fileStart;
+  if (!d_->opened) return 0;
+  if (kind == RPStreamKindAudio ? !d_->audioDes : !d_->videoDes) return 0;
+  return d_->startTicks[kind == RPStreamKindAudio ? RPStreamKindAudio : RPStreamKindVideo];
 }
 
 float RPDemuxerSource::sourceFrameRate() const {
@@ -560,7 +675,7 @@ float RPDemuxerSource::sourceFrameRate() const {
 }
 
 const RPStreamInfo *RPDemuxerSource::sourceStreamInfo() const {
-  return d_->fmt ? &d_->info : nullptr;
+  return d_->opened ? &d_->info : nullptr;
 }
 
 const RPVideoDescription *RPDemuxerSource::sourceVideoDescription() const {
@@ -578,11 +693,17 @@ RPPtr<RPBufferSrcParameter> RPDemuxerSource::sourceBufferSrcParameter(int kind) 
 }
 
 bool RPDemuxerSource::sourceHasVideo() const {
-  return d_->video.dec != nullptr;
+  return d_->opened && d_->videoDes != nullptr;
 }
 
 bool RPDemuxerSource::sourceHasAudio() const {
-  return d_->audio.dec != nullptr;
+  return d_->opened && d_->audioDes != nullptr;
+}
+
+void RPDemuxerSource::sourceIgnore(int kind) {
+  if (kind != RPStreamKindVideo && kind != RPStreamKindAudio) return;
+  d_->ignored[kind] = true;
+  d_->applyIgnored();
 }
 
 void RPDemuxerSource::sourceSetCaching(bool on) {
@@ -598,13 +719,5 @@ const std::string &RPDemuxerSource::filePath() const {
 }
 
 RPPtr<RPMetadata> RPDemuxerSource::metadata() const {
-  std::vector<uint64_t> starts;
-  if (d_->fmt) {
-    for (unsigned i = 0; i < d_->fmt->nb_chapters; ++i) {
-      const AVChapter *ch = d_->fmt->chapters[i];
-      int64_t t = av_rescale_q(ch->start, ch->time_base, AV_TIME_BASE_Q) - d_->fileStart;
-      starts.push_back(t > 0 ? uint64_t(t / RPTimebase) : 0);
-    }
-  }
-  return rpMake<RPMetadata>(std::move(starts));
+  return rpMake<RPMetadata>(d_->opened ? d_->chapterStarts : std::vector<uint64_t>{});
 }

@@ -108,6 +108,27 @@ struct SwrDeleter {
 struct FifoDeleter {
   void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); }
 };
+struct FileCloser {
+  void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A piece file: the encoded pictures as records of pts, dts, flags and size
+// (host order; written and read by this process only), then the bytes.
+struct PieceRecord {
+  int64_t pts;
+  int64_t dts;
+  int32_t flags;
+  int32_t size;
+};
+// A piece's packets may not claim more than a picture can hold.
+constexpr int32_t kMaxPiecePacket = 16 << 20;
+// How far before its first picture a piece starts decoding, so the picture
+// shown there and the filters' history are the whole conversion's.
+constexpr int64_t kPieceLead = RPTimebase;
+// The joined pictures run at most this far ahead of the sound, which bounds
+// the muxer's interleaving queue.
+constexpr int64_t kJoinAhead = RPTimebase / 2;
 
 }  // namespace
 
@@ -117,6 +138,17 @@ struct RPTranscodingTask::Impl {
   RPPtr<RPTranscodingTaskDelegate> delegate;
   int startSeconds = 0;
   int convertSeconds = 0;
+  int encodeThreads = 0;
+  // A piece of a conversion, or the join of pieces.
+  bool pieceMode = false;
+  int64_t pieceFirst = 0;
+  int64_t pieceEnd = 0;
+  bool joinMode = false;
+  std::vector<std::string> joinFiles;
+  int64_t joinPictures = 0;
+  FilePtr pieceOut;
+  std::atomic<int64_t> producedEnd{0};
+  bool videoCut = false;  // the reader stopped the pictures at the range's end
 
   std::thread thread;
   bool started = false;
@@ -189,6 +221,7 @@ struct RPTranscodingTask::Impl {
   void fitStage();
   void encodeStage();
   void audioStage();
+  void joinStage();
   rpav::FramePtr blackPicture() const;
   void stageEnded();
 };
@@ -214,15 +247,19 @@ int RPTranscodingTask::Impl::open() {
   outVideo.setPixelFormat(AV_PIX_FMT_YUV420P);
   frameDuration = AVRational{v.timeBaseNum(), v.timeBaseDen()};
 
-  AVFormatContext *raw = nullptr;
-  int ret = avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr);
-  if (ret < 0 || !raw) {
-    setError("dvd muxer: " + rpav::errorText(ret));
-    return -1;
+  int ret = 0;
+  if (!pieceMode) {
+    AVFormatContext *raw = nullptr;
+    ret = avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr);
+    if (ret < 0 || !raw) {
+      setError("dvd muxer: " + rpav::errorText(ret));
+      return -1;
+    }
+    oc.reset(raw);
+    oc->packet_size = preset->packetSize() > 0 ? unsigned(preset->packetSize()) : 2048u;
+    if (preset->muxRate() > 0) av_opt_set_int(oc->priv_data, "muxrate", preset->muxRate(), 0);
   }
-  oc.reset(raw);
-  oc->packet_size = preset->packetSize() > 0 ? unsigned(preset->packetSize()) : 2048u;
-  if (preset->muxRate() > 0) av_opt_set_int(oc->priv_data, "muxrate", preset->muxRate(), 0);
+  const bool globalHeader = oc && (oc->oformat->flags & AVFMT_GLOBALHEADER);
 
   // Video: MPEG-2 at the preset's size, rate and aspect.
   const AVCodec *vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
@@ -253,13 +290,31 @@ int RPTranscodingTask::Impl::open() {
   c->color_range = AVCOL_RANGE_MPEG;
   // Slices are the encoder's only threads, at most one per macroblock row;
   // beyond four they cost more than they gain.
-  c->thread_count = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, 4u));
+  c->thread_count =
+      encodeThreads > 0 ? encodeThreads : int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, 4u));
   c->thread_type = FF_THREAD_SLICE;
-  if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (joinMode) c->thread_count = 1;  // only describes the stream; the pieces hold the pictures
+  if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (pieceMode && pieceFirst > 0) {
+    // The buffer level a piece meets at its join is not known when it starts:
+    // assume less than a whole conversion's start does, so the join holds.
+    c->rc_initial_buffer_occupancy = c->rc_buffer_size / 2;
+    av_opt_set_int(c->priv_data, "timecode_frame_start", pieceFirst, 0);
+  }
   ret = avcodec_open2(c, vcodec, nullptr);
   if (ret < 0) {
     setError("MPEG-2 encoder: " + rpav::errorText(ret));
     return -1;
+  }
+
+  if (pieceMode) {
+    aenc.reset();
+    pieceOut.reset(std::fopen(destination->path().c_str(), "wb"));
+    if (!pieceOut) {
+      setError("cannot write " + destination->path());
+      return -1;
+    }
+    return 0;
   }
 
   const RPAudioDescription *ades = preset->getAudioDes();
@@ -269,7 +324,7 @@ int RPTranscodingTask::Impl::open() {
   av_channel_layout_default(&a->ch_layout, 2);
   a->bit_rate = ades && ades->bitRate() > 0 ? ades->bitRate() : 448000;
   a->time_base = AVRational{1, kOutSampleRate};
-  if (oc->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (globalHeader) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   ret = avcodec_open2(a, acodec, nullptr);
   if (ret < 0 || a->frame_size != kAc3FrameSize) {
     setError("AC-3 encoder: " + rpav::errorText(ret));
@@ -311,6 +366,17 @@ int RPTranscodingTask::Impl::open() {
 }
 
 bool RPTranscodingTask::Impl::writePacket(AVPacket *pkt, AVCodecContext *enc, AVStream *st) {
+  if (pieceMode) {
+    // Times stay in pictures of the whole conversion.
+    const PieceRecord r{pkt->pts, pkt->dts, pkt->flags, pkt->size};
+    if (std::fwrite(&r, sizeof r, 1, pieceOut.get()) != 1 ||
+        std::fwrite(pkt->data, 1, size_t(pkt->size), pieceOut.get()) != size_t(pkt->size)) {
+      fail(RPTranscodingWriteFailed, "write: " + destination->path());
+      return false;
+    }
+    av_packet_unref(pkt);
+    return true;
+  }
   av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
   pkt->stream_index = st->index;
   std::lock_guard lock(muxMutex);
@@ -351,6 +417,8 @@ void RPTranscodingTask::Impl::readStage() {
   RPPtr<RPAudioFrame> pa = std::move(firstAudio);
   bool videoEnd = !pv, audioEnd = !pa;
   int64_t nextVideo = 0, nextAudio = 0, lastVideoRel = -1;
+  // A join's pictures exist already: its sound ends with them.
+  if (joinMode) lastVideoRel = slotStart(joinPictures) - 1;
   // Puts the time relative to the output's start on a frame, in ticks.
   auto stamp = [&](RPFrame *f, int64_t &next, int64_t length) {
     int64_t t = f->ptsInTicks();
@@ -399,6 +467,7 @@ void RPTranscodingTask::Impl::readStage() {
     if (takeVideo) {
       const int64_t rel = pv->getAVFramePts();
       if (rel >= endRel) {
+        videoCut = true;
         endVideo();
         continue;
       }
@@ -437,7 +506,9 @@ rpav::FramePtr RPTranscodingTask::Impl::blackPicture() const {
 // picture that began before the middle of its slot. Only pictures that are
 // shown get scaled, once each, however often they repeat.
 void RPTranscodingTask::Impl::fitStage() {
-  int64_t n = 0;
+  // A piece numbers its pictures as the whole conversion does and shows only
+  // its own; the pictures before them fix what its first one shows.
+  int64_t n = pieceMode ? pieceFirst : 0;
   auto publish = [&] {
     std::lock_guard lock(progressMutex);
     videoDoneTicks = slotStart(n);
@@ -513,8 +584,16 @@ void RPTranscodingTask::Impl::fitStage() {
       currentRel = rel;
       scaled = nullptr;
     }
-    if (current && !halted()) show(std::min(currentRel + lastGap, endRel), true);
+    if (current && !halted()) {
+      // Cut at a piece's end, the next source picture lies beyond it, as the
+      // whole conversion would see it.
+      if (pieceMode && pieceEnd > 0 && videoCut)
+        show(endRel, false);
+      else
+        show(std::min(currentRel + lastGap, endRel), true);
+    }
   }
+  producedEnd = n;
   {
     std::lock_guard lock(progressMutex);
     videoFinished = true;
@@ -682,6 +761,35 @@ void RPTranscodingTask::Impl::audioStage() {
   progressCv.notify_all();
 }
 
+// The pieces' pictures, in order, paced by the sound so the muxer's
+// interleaving queue stays short.
+void RPTranscodingTask::Impl::joinStage() {
+  rpav::PacketPtr pkt(av_packet_alloc());
+  int64_t lastDts = std::numeric_limits<int64_t>::min();
+  for (const std::string &file : joinFiles) {
+    FilePtr in(std::fopen(file.c_str(), "rb"));
+    if (!in) return fail(RPTranscodingDecodeFailed, "a piece is missing: " + file);
+    PieceRecord r{};
+    while (!halted() && std::fread(&r, sizeof r, 1, in.get()) == 1) {
+      if (r.size <= 0 || r.size > kMaxPiecePacket || av_new_packet(pkt.get(), r.size) < 0 ||
+          std::fread(pkt->data, 1, size_t(r.size), in.get()) != size_t(r.size))
+        return fail(RPTranscodingDecodeFailed, "a piece is damaged: " + file);
+      {
+        std::unique_lock lock(progressMutex);
+        progressCv.wait(lock, [&] {
+          return halted() || audioFinished || audioDoneTicks + kJoinAhead >= slotStart(r.dts);
+        });
+      }
+      if (halted()) return;
+      pkt->pts = r.pts;
+      pkt->dts = std::max(r.dts, lastDts == std::numeric_limits<int64_t>::min() ? r.dts : lastDts + 1);
+      lastDts = pkt->dts;
+      pkt->flags = r.flags;
+      if (!writePacket(pkt.get(), venc.get(), vst)) return;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the task's thread
 
 void RPTranscodingTask::Impl::run() {
@@ -689,10 +797,11 @@ void RPTranscodingTask::Impl::run() {
   if (reportTo) reportTo->taskStarted();
 
   const int64_t startTicks = int64_t(std::max(0, startSeconds)) * RPTimebase;
+  if (pieceMode) source->sourceIgnore(1);
   if (startTicks > 0) source->sourceSeek(startTicks);
   // The first frames fix the output's first instant and which kind leads.
   if (source->sourceHasVideo()) firstVideo = source->sourceNextVideoFrame();
-  if (source->sourceHasAudio()) firstAudio = source->sourceNextAudioFrame();
+  if (source->sourceHasAudio() && !pieceMode) firstAudio = source->sourceNextAudioFrame();
   const int64_t sourceLength = source->sourceDuration();
 
   int code = RPTranscodingDone;
@@ -705,25 +814,43 @@ void RPTranscodingTask::Impl::run() {
     originTicks = t == AV_NOPTS_VALUE ? startTicks : std::max<int64_t>(0, t);
     if (convertSeconds > 0)
       endRel = std::max(int64_t(convertSeconds) * RPTimebase - originTicks, slotStart(1));
-    const int64_t expected = endRel != kNoEnd ? endRel : sourceLength - originTicks;
+    const int64_t wholeEnd = endRel != kNoEnd ? endRel : sourceLength - originTicks;
+    int64_t expected = wholeEnd, startAt = 0;
+    if (pieceMode) {
+      if (pieceEnd > 0) endRel = std::min(endRel, slotStart(pieceEnd));
+      startAt = slotStart(pieceFirst);
+      expected = (pieceEnd > 0 ? std::min(wholeEnd, slotStart(pieceEnd)) : wholeEnd) - startAt;
+      if (pieceFirst > 0) {
+        // From a little before the piece's first picture.
+        source->sourceSeek(std::max<int64_t>(0, originTicks + startAt - kPieceLead));
+        firstVideo = source->sourceNextVideoFrame();
+      }
+    } else if (joinMode) {
+      // Only the sound is read here; the pictures come from the pieces.
+      endRel = std::min(endRel, slotStart(joinPictures));
+      expected = slotStart(joinPictures);
+      firstVideo = nullptr;
+      source->sourceIgnore(0);
+      videoDoneTicks = slotStart(joinPictures);
+      videoFinished = true;
+    }
 
-    stagesRunning = 4;
-    std::thread reader([this] {
-      readStage();
-      stageEnded();
-    });
-    std::thread fitter([this] {
-      fitStage();
-      stageEnded();
-    });
-    std::thread encoder([this] {
-      encodeStage();
-      stageEnded();
-    });
-    std::thread sound([this] {
-      audioStage();
-      stageEnded();
-    });
+    std::vector<std::thread> stages;
+    auto stage = [this, &stages](void (Impl::*body)()) {
+      stages.emplace_back([this, body] {
+        (this->*body)();
+        stageEnded();
+      });
+    };
+    stagesRunning = pieceMode || joinMode ? 3 : 4;
+    stage(&Impl::readStage);
+    if (joinMode) {
+      stage(&Impl::joinStage);
+    } else {
+      stage(&Impl::fitStage);
+      stage(&Impl::encodeStage);
+    }
+    if (!pieceMode) stage(&Impl::audioStage);
 
     float reported = 0.0f;
     for (;;) {
@@ -735,7 +862,7 @@ void RPTranscodingTask::Impl::run() {
         lock.lock();
       }
       const bool done = stagesRunning == 0;
-      const int64_t at = videoMaster ? videoDoneTicks : audioDoneTicks;
+      const int64_t at = (videoMaster && !joinMode ? videoDoneTicks : audioDoneTicks) - startAt;
       lock.unlock();
       if (done) break;
       if (expected > 0 && reportTo) {
@@ -746,19 +873,21 @@ void RPTranscodingTask::Impl::run() {
         }
       }
     }
-    reader.join();
-    fitter.join();
-    encoder.join();
-    sound.join();
+    for (std::thread &t : stages) t.join();
 
     if (stopRequested.load())
       code = RPTranscodingStopped;
     else if (failCode.load() != 0)
       code = failCode.load();
-    else if (av_write_trailer(oc.get()) < 0)
+    else if (pieceMode ? std::fflush(pieceOut.get()) != 0 : av_write_trailer(oc.get()) < 0)
       code = RPTranscodingWriteFailed;
   }
-  avio_closep(&oc->pb);
+  if (oc) avio_closep(&oc->pb);
+  pieceOut.reset();
+  // What the run held goes now, not when the last reference to the task does.
+  oc.reset();
+  venc.reset();
+  aenc.reset();
   if (code != RPTranscodingDone) {
     std::remove(destination->path().c_str());
   } else if (reportTo) {
@@ -798,6 +927,30 @@ void RPTranscodingTask::setConvertStartTime(int seconds) {
 
 void RPTranscodingTask::setConvertTime(int seconds) {
   if (!d_->started) d_->convertSeconds = seconds;
+}
+
+void RPTranscodingTask::setEncodeThreadCount(int count) {
+  if (!d_->started) d_->encodeThreads = std::max(0, count);
+}
+
+void RPTranscodingTask::setPictureRange(int64_t first, int64_t end) {
+  if (d_->started) return;
+  d_->pieceMode = true;
+  d_->joinMode = false;
+  d_->pieceFirst = std::max<int64_t>(0, first);
+  d_->pieceEnd = end > d_->pieceFirst ? end : 0;
+}
+
+void RPTranscodingTask::setJoinPieces(const std::vector<std::string> &pieces, int64_t pictures) {
+  if (d_->started) return;
+  d_->joinMode = true;
+  d_->pieceMode = false;
+  d_->joinFiles = pieces;
+  d_->joinPictures = std::max<int64_t>(1, pictures);
+}
+
+int64_t RPTranscodingTask::pictureEnd() const {
+  return d_->producedEnd.load();
 }
 
 int RPTranscodingTask::startTranscoding() {

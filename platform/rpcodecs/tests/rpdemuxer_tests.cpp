@@ -214,6 +214,49 @@ TEST(RPVideoFrameTool, ConvertsBetweenFramesAndImages) {
 
 }  // namespace
 
+TEST(RPDemuxerSource, IdleSourcesKeepWhatTheyLearntAndReopenOnDemand) {
+  std::filesystem::path dir = fixtures::scratch("idle");
+  std::filesystem::path file = dir / "clip.mkv";
+  std::filesystem::copy_file(fixtures::audioVideo(), file);
+  const int before = RPDemuxerSource::openDecoderCount();
+  auto s = rpMake<RPDemuxerSource>(file.string().c_str());
+  s->setDecodeThreadCount(1);
+  ASSERT_EQ(s->openIOSource(true), 0);
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before + 1);
+  const RPVideoDescription *video = s->sourceVideoDescription();
+  const int64_t length = s->sourceDuration();
+  ASSERT_TRUE(s->sourceSeek(RPTimebase / 2));
+  ASSERT_TRUE(s->sourceNextVideoFrame());
+
+  s->closeIOSource();
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+  EXPECT_TRUE(s->isOpen());
+  EXPECT_TRUE(s->sourceHasVideo());
+  EXPECT_TRUE(s->sourceHasAudio());
+  EXPECT_FALSE(s->sourceDecodeEnd(RPStreamKindVideo));
+  EXPECT_EQ(s->sourceDuration(), length);
+  EXPECT_EQ(s->sourceVideoDescription(), video);
+  ASSERT_NE(s->sourceStreamInfo(), nullptr);
+
+  // The next request opens again, at the start, with the same descriptions.
+  RPPtr<RPVideoFrame> first = s->sourceNextVideoFrame();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->ptsInTicks(), 0);
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before + 1);
+  EXPECT_EQ(s->sourceVideoDescription(), video);
+
+  // A file gone while idle: requests answer as at the end, with a reason.
+  s->closeIOSource();
+  std::filesystem::remove(file);
+  EXPECT_EQ(s->sourceNextVideoFrame(), nullptr);
+  EXPECT_EQ(s->sourceNextAudioFrame(), nullptr);
+  EXPECT_FALSE(s->sourceSeek(0));
+  EXPECT_FALSE(s->lastError().empty());
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+  s = nullptr;
+  EXPECT_EQ(RPDemuxerSource::openDecoderCount(), before);
+}
+
 namespace {
 
 // A copy of an MP4 whose video stream carries the given display matrix.

@@ -31,6 +31,9 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <array>
+#include <iterator>
+
 using fixtures::probe;
 using fixtures::value;
 
@@ -419,6 +422,64 @@ TEST(RPFilterGraph, NeutralEffectsAreIdentitiesAndEffectsChangePixels) {
     const bool lumaChanges = fixtures::differingLuma(*in, *out) > 1000;
     const bool chromaChanges = std::memcmp(out->avFrame()->data[1], in->avFrame()->data[1], 1000) != 0;
     EXPECT_TRUE(lumaChanges || chromaChanges) << e.name;
+  }
+}
+
+// Y, U and V of a pixel of a yuv420p frame.
+std::array<int, 3> yuvAt(const RPVideoFrame &frame, int x, int y) {
+  const AVFrame *f = frame.avFrame();
+  return {f->data[0][y * f->linesize[0] + x], f->data[1][(y / 2) * f->linesize[1] + x / 2],
+          f->data[2][(y / 2) * f->linesize[2] + x / 2]};
+}
+
+// Every picture effect against values of its own, on a lossless red
+// quadrant over mid grey (red 81/90/240, grey 126/128/128). Worked out from
+// each filter's formula where one exists (greyscale keeps Y and drops the
+// colour; sepia is the 0.393/0.769/0.189 matrix, red giving RGB 100/89/69;
+// invert is 255 - v on each plane), otherwise from the ffmpeg command line
+// running the filter on the same picture (the curve presets, the edge
+// detector and the blur).
+TEST(RPFilterGraph, EachPictureEffectGivesItsOwnPixels) {
+  const std::filesystem::path file = fixtures::scratch("effects") / "redgrey.mkv";
+  const auto made = dwtest::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "color=red:s=360x240,pad=720:480:0:0:gray", "-frames:v", "1", "-pix_fmt",
+                                 "yuv420p", "-c:v", "ffv1", file.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  RPPtr<RPVideoFrame> in = firstFrame(file);
+  ASSERT_TRUE(in);
+  ASSERT_EQ(yuvAt(*in, 100, 100), (std::array<int, 3>{81, 90, 240}));
+  ASSERT_EQ(yuvAt(*in, 600, 400), (std::array<int, 3>{126, 128, 128}));
+  using P = std::array<int, 3>;
+  const struct {
+    RPFilterEffectCoreImage effect;
+    P red, grey;
+  } table[] = {
+      {RPFilterEffectCoreImageGreyscale, {81, 128, 128}, {126, 128, 128}},
+      {RPFilterEffectCoreImageSepia, {93, 118, 134}, {150, 110, 138}},
+      {RPFilterEffectCoreImageInvert, {174, 165, 15}, {129, 127, 127}},
+      {RPFilterEffectCoreImageVintage, {83, 117, 229}, {127, 120, 139}},
+      {RPFilterEffectCoreImageCrossProcess, {81, 90, 239}, {153, 117, 108}},
+      {RPFilterEffectCoreImageEdges, {16, 128, 128}, {16, 128, 128}},  // no edge inside a flat area
+      {RPFilterEffectCoreImageBlur, {81, 90, 240}, {126, 128, 128}},   // flat areas stay
+  };
+  ASSERT_EQ(std::size(table), RPCoreImageParameter::effects().size());
+  for (const auto &row : table) {
+    SCOPED_TRACE(int(row.effect));
+    auto effect = rpMake<RPCoreImageParameter>(row.effect);
+    bool ok = false;
+    RPPtr<RPVideoFrame> out = through(in.get(), {effect.get()}, &ok);
+    ASSERT_TRUE(ok && out);
+    const P red = yuvAt(*out, 100, 100), grey = yuvAt(*out, 600, 400);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(red[size_t(c)], row.red[size_t(c)], 2) << "red, plane " << c;
+      EXPECT_NEAR(grey[size_t(c)], row.grey[size_t(c)], 2) << "grey, plane " << c;
+    }
+    if (row.effect == RPFilterEffectCoreImageBlur) {
+      // Across the red-grey edge the luma ramps: 86, 107, 123 at x 355, 360, 365.
+      EXPECT_NEAR(yuvAt(*out, 355, 100)[0], 86, 2);
+      EXPECT_NEAR(yuvAt(*out, 360, 100)[0], 107, 2);
+      EXPECT_NEAR(yuvAt(*out, 365, 100)[0], 123, 2);
+    }
   }
 }
 

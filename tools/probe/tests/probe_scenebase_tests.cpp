@@ -12,6 +12,9 @@ using namespace scenebase;
 
 namespace {
 
+// The packages the probe installs into the test home go with their case.
+const dwtest::KeptState keepPackages(dwtest::homeFolderEntries(".local/share"));
+
 dwtest::CommandResult probe(std::vector<std::string> args) {
   args.insert(args.begin(), DW_PROBE_PATH);
   return dwtest::run(args);
