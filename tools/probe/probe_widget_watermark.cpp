@@ -3,6 +3,8 @@
 // codes are printed with the geometry the item then holds.
 #include "probe_widget_watermark.h"
 
+#include "probe_widget_panels.h"
+
 #include "RPFileCheck.h"
 #include "RPUIConventions.h"
 #include "RPVideoSettingWartMark.h"
@@ -26,17 +28,6 @@ void print(const QString &line) {
 
 QString rectText(const QRect &r) {
   return QStringLiteral("x=%1 y=%2 w=%3 h=%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// The place of a picture of w by h fitted into an area of W by H, and its scale.
-QRectF fitRect(double w, double h, double W, double H, double *scale) {
-  const float r = float(h / w), R = float(H / W);
-  if (r >= R) {
-    *scale = H / h;
-    return QRectF((W - H / r) * 0.5, 0, H / r, H);
-  }
-  *scale = W / w;
-  return QRectF(0, (H - W * r) * 0.5, W, W * r);
 }
 
 class Holder : public QObject, public clipdesk::RPVideoSettingsItemDelegate {
@@ -88,7 +79,7 @@ std::unique_ptr<QObject> setupWatermarkProbe(QWidget &window, const QString &fra
   area->setFixedSize(kAreaW, kAreaH);
   area->setStyleSheet(QStringLiteral("background: black"));
   double scale = 1;
-  const QRectF fit = fitRect(frame.width(), frame.height(), kAreaW, kAreaH, &scale);
+  const QRectF fit = probeFitRect(QSizeF(frame.size()), QSizeF(kAreaW, kAreaH), scale);
   auto *picture = new QLabel(area);
   picture->setGeometry(fit.toRect());
   picture->setPixmap(
