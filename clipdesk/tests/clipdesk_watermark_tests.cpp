@@ -460,6 +460,7 @@ TEST(WatermarkPanel, AFailedWriteLeavesTheItem) {
 TEST(WatermarkPanel, FontAndColourPanelsServeTheLastPanel) {
   ColourGuard colour;
   EXPECT_EQ(RPWatermarkViewItem::sharedColor(), QColor(Qt::white)) << "white at first";
+  EXPECT_EQ(RPWatermarkViewItem::sharedColorPanel(), nullptr) << "no panel, no colour panel";
   Panel a, b;
   for (Panel *p : {&a, &b}) {
     QTest::mouseClick(p->panel->textBtn(), Qt::LeftButton);

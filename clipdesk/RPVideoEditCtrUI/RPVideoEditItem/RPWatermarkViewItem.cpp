@@ -72,7 +72,7 @@ std::unique_ptr<RPWatermarkViewItem> RPWatermarkViewItem::sharedInstance() {
 
 QFontDialog *RPWatermarkViewItem::sharedFontPanel() {
   SharedPanels &s = shared();
-  if (!s.font) {
+  if (!s.font && s.panels > 0) {
     s.font = std::make_unique<QFontDialog>();
     s.font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     s.font->setModal(false);
@@ -85,7 +85,7 @@ QFontDialog *RPWatermarkViewItem::sharedFontPanel() {
 
 QColorDialog *RPWatermarkViewItem::sharedColorPanel() {
   SharedPanels &s = shared();
-  if (!s.color) {
+  if (!s.color && s.panels > 0) {
     s.color = std::make_unique<QColorDialog>(s.current);
     s.color->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog |
                         QColorDialog::ShowAlphaChannel);

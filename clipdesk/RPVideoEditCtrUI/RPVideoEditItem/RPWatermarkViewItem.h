@@ -77,8 +77,9 @@ class DW_EXPORT RPWatermarkViewItem : public RPBaseItem {
   static QString waterImagePath(const QByteArray &tiff);
   static QString waterImageFolder();
 
-  // The process's one font and colour panels (made on first use, gone with
-  // the last panel), and the colour panel's current colour (white at first).
+  // The process's one font and colour panels, made on first use while a panel
+  // lives (null otherwise) and gone with the last panel; and the colour
+  // panel's current colour, kept for the process (white at first).
   static QFontDialog *sharedFontPanel();
   static QColorDialog *sharedColorPanel();
   static QColor sharedColor();
