@@ -165,7 +165,8 @@ TEST_F(BurnTest, NamesAreCheckedAtTheBurnPress) {
     auto *field = widget<QLineEdit>("nameTf");
     field->setText(c.name);  // tab and NUL cannot be typed into a line edit
     pressBurn();
-    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr()) << c.name.toStdString();
+    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr())
+        << c.name.toStdString();
     EXPECT_EQ(mgr().dvdVideo()->DVDName(), c.name);
   }
 }

@@ -301,8 +301,13 @@ TEST_F(PreviewTest, LeavingAndShowingTheStep) {
 TEST_F(PreviewTest, SwitchingItemsTwoHundredTimesLeavesNoThread) {
   open(makeProject("switch", {media("rgb6"), media("rgb6")}));
   titleSet()->setMenus({});
-  const int threadsBefore = threadCount();
+  // Both titles shown once first, so that what lives on with the player and
+  // the titles' decoders is in the count.
   show();
+  QTest::mouseClick(child("nextBtn"), Qt::LeftButton);
+  step()->view()->hide();
+  const int threadsBefore = threadCount();
+  step()->view()->show();
   for (int i = 0; i < 100; ++i) {
     QTest::mouseClick(child("nextBtn"), Qt::LeftButton);
     ASSERT_EQ(step()->currentPlayIndex(), 2);
@@ -311,7 +316,7 @@ TEST_F(PreviewTest, SwitchingItemsTwoHundredTimesLeavesNoThread) {
   }
   EXPECT_TRUE(playing());
   step()->view()->hide();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000)) << threadCount() << " vs " << threadsBefore;
 }
 
 TEST_F(PreviewTest, ATitleThatCannotPlayEndsAndTheNextStarts) {
