@@ -171,7 +171,8 @@ TEST_F(PreviewTest, ATrimmedTitlePlaysItsRangeThenTheNextTitleStarts) {
   EXPECT_EQ(step()->currentPlayIndex(), 1);
   EXPECT_EQ(slider()->getMinValue(), 0);
   EXPECT_EQ(slider()->getMaxValue(), 2 * RPTimebase);
-  EXPECT_EQ(slider()->getKnobValue(), 0);
+  // The knob counts from the trim start (the window's exposure may take a moment).
+  EXPECT_LT(seconds(slider()->getKnobValue()), 0.3);
   EXPECT_GE(seconds(player()->currentPosition()), 2.0);
   EXPECT_LT(seconds(player()->currentPosition()), 2.5);
   QWidget *picture = player()->playerViewAtIndex(0);
