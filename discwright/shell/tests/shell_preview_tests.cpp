@@ -1,6 +1,8 @@
 // The disc preview step: a real player on projects made by the probe from
 // clips made with ffmpeg, driven through the step's own keys.
 #include "PreviewSupport.h"
+#include "RPUserDefaults.h"
+#include "ZTInternationalizationMgr.h"
 #include "ZTPreviewViewCtrl.h"
 #include "ui_ZTPreviewViewCtrl.h"
 
@@ -261,6 +263,30 @@ TEST_F(PreviewTest, PageKeysAndTheMenuKey) {
   EXPECT_EQ(child("lastBtn")->text(), "Previous title");
 }
 
+TEST_F(PreviewTest, TheKeysFollowTheInterfaceLanguage) {
+  const QVariant savedKey = RPUserDefaultsValue(QStringLiteral("ZTUserLanguageKey"));
+  ZTInternationalizationMgr *mgr = ZTInternationalizationMgr::sharedObject();
+  const QString saved = mgr->language();
+  open(twelveTitles());
+  show();
+  mgr->setLanguage(ZTLanguageGerman);
+  ZTNotificationCenter::postLanguageDidChange();
+  const struct {
+    const char *button;
+    const char *text;
+  } cases[] = {{"lastBtn", "Vorheriger Titel"}, {"lastMenuBtn", "Vorherige Seite"}};
+  for (const auto &c : cases) EXPECT_EQ(child(c.button)->text(), c.text) << c.button;
+  QTest::mouseClick(child("playBtn"), Qt::LeftButton);  // paused: the picture offers play
+  EXPECT_TRUE(QTest::qWaitFor([&] { return child("playBtn")->accessibleName() == "Abspielen"; }, 2000));
+  mgr->setLanguage(saved);
+  if (savedKey.isValid())
+    RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), savedKey);
+  else
+    RPUserDefaultsRemove(QStringLiteral("ZTUserLanguageKey"));
+  ZTNotificationCenter::postLanguageDidChange();
+  EXPECT_EQ(child("lastBtn")->text(), "Previous title");
+}
+
 TEST_F(PreviewTest, LeavingAndShowingTheStep) {
   open(makeProject("leave", {media("rgb6"), media("rgb6")}));
   trim(0, 2, 6);
@@ -317,7 +343,8 @@ TEST_F(PreviewTest, SwitchingItemsTwoHundredTimesLeavesNoThread) {
   }
   EXPECT_TRUE(playing());
   step()->view()->hide();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000)) << threadCount() << " vs " << threadsBefore;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000))
+      << threadCount() << " vs " << threadsBefore;
 }
 
 TEST_F(PreviewTest, ATitleThatCannotPlayEndsAndTheNextStarts) {
