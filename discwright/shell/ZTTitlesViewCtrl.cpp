@@ -10,6 +10,7 @@
 #include "ZTInternationalizationMgr.h"
 #include "ZTProductInfo.h"
 #include "ZTSheetPresenter.h"
+#include "ZTTitlePreviewCtrl.h"
 #include "ZTTitlesItem.h"
 #include "ZTTitlesListModel.h"
 #include "ui_ZTTitlesViewCtrl.h"
@@ -521,7 +522,9 @@ void ZTTitlesViewCtrl::VobEditorWndClose() {
 
 // ---------------------------------------------------------------- windows
 
-void ZTTitlesViewCtrl::closeViewWindow() {}
+void ZTTitlesViewCtrl::closeViewWindow() {
+  if (previewCtrl_) previewCtrl_->closeWindow();
+}
 
 void ZTTitlesViewCtrl::editTitle(ZTDVDTitle *title) {
   closeViewWindow();
@@ -530,7 +533,12 @@ void ZTTitlesViewCtrl::editTitle(ZTDVDTitle *title) {
 
 void ZTTitlesViewCtrl::playTitle(ZTDVDTitle *title) {
   closeViewWindow();
-  if (playHandler_) playHandler_(title);
+  if (!title) return;
+  // The one replaced goes once its closing has run to its end.
+  if (previewCtrl_) previewCtrl_->deleteLater();
+  previewCtrl_ = new ZTTitlePreviewCtrl(this);
+  previewCtrl_->showWindowForModle(window());
+  previewCtrl_->setModel(title);
 }
 
 }  // namespace discwright

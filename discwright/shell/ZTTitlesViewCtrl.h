@@ -3,6 +3,7 @@
 #include "ZTDVDTitle.h"
 #include "ZTDragView.h"
 #include "ZTKeyDown.h"
+#include "ZTTitlePreviewCtrl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -97,11 +98,12 @@ class ZTTitlesViewCtrl : public QObject,
   ZTKeyDown *collectView() const;
   ZTDragView *resourceSelectView() const;
   ZTTitlesItem *itemAt(int row) const;
-  // The hooks the item buttons call (the edit and preview windows).
+  ZTTitlePreviewCtrl *previewCtrl() const { return previewCtrl_; }
+  // What the item's edit button calls until the title editor window exists.
   using TitleHandler = std::function<void(ZTDVDTitle *)>;
   void setEditHandler(TitleHandler handler) { editHandler_ = std::move(handler); }
-  void setPlayHandler(TitleHandler handler) { playHandler_ = std::move(handler); }
   void editTitle(ZTDVDTitle *title);
+  // Opens the title preview window (closing the step's windows first).
   void playTitle(ZTDVDTitle *title);
 
  signals:
@@ -137,7 +139,9 @@ class ZTTitlesViewCtrl : public QObject,
   bool addSheetQueued_ = false;
   // Titles made and posted to the main thread, not yet in the set.
   std::atomic<int> pendingAdds_{0};
-  TitleHandler editHandler_, playHandler_;
+  TitleHandler editHandler_;
+  // The last preview window opened; replaced by the next one.
+  QPointer<ZTTitlePreviewCtrl> previewCtrl_;
 };
 
 }  // namespace discwright

@@ -82,7 +82,7 @@ class Titles : public FrameTest {
     (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000);
     QCoreApplication::processEvents();
     ctrl()->setEditHandler({});
-    ctrl()->setPlayHandler({});
+    if (ctrl()->previewCtrl()) ctrl()->previewCtrl()->closeWindow();
     recorder.reset();
     FrameTest::TearDown();
   }
@@ -435,18 +435,39 @@ TEST_F(Titles, HoveringAnItemShowsItsPlayButton) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isVisible(); }, 2000));
   QTest::mouseMove(ctrl()->itemAt(1), QPoint(40, 40));
   EXPECT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isHidden(); }, 2000));
-  // The play and edit buttons hand over the item's title.
-  std::vector<ZTDVDTitle *> played, edited;
-  ctrl()->setPlayHandler([&](ZTDVDTitle *title) { played.push_back(title); });
+  // The edit button hands over the item's title.
+  std::vector<ZTDVDTitle *> edited;
   ctrl()->setEditHandler([&](ZTDVDTitle *title) { edited.push_back(title); });
   QTest::mouseMove(item, QPoint(40, 40));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isVisible(); }, 2000));
   QTest::mouseClick(item->playButton(), Qt::LeftButton);
-  QTest::mouseClick(ctrl()->itemAt(1)->editButton(), Qt::LeftButton);
   EXPECT_TRUE(item->playButton()->isHidden());
-  EXPECT_EQ(played, std::vector<ZTDVDTitle *>{mgr().titleSet()->objectInTitlesAtIndex(0)});
+  QTest::mouseClick(ctrl()->itemAt(1)->editButton(), Qt::LeftButton);
   EXPECT_EQ(edited, std::vector<ZTDVDTitle *>{mgr().titleSet()->objectInTitlesAtIndex(1)});
   EXPECT_FALSE(item->playButton()->accessibleName().isEmpty());
+}
+
+TEST_F(Titles, PlayOpensOnePreviewWindowAtATime) {
+  const fs::path dir = dwtest::makeTempDir("play");
+  dropAndWait(urlsOf({clipCopy(dir / "first.mp4"), clipCopy(dir / "second.mp4")}));
+  ASSERT_EQ(names(), QStringList({"first.mp4", "second.mp4"}));
+  QPointer<QWidget> windows[2];
+  for (int row = 0; row < 2; ++row) {
+    ZTTitlesItem *item = ctrl()->itemAt(row);
+    QTest::mouseMove(view, QPoint(5, view->height() - 5));
+    QCoreApplication::processEvents();
+    QTest::mouseMove(item, QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isVisible(); }, 2000));
+    QTest::mouseClick(item->playButton(), Qt::LeftButton);
+    ASSERT_NE(ctrl()->previewCtrl(), nullptr);
+    EXPECT_EQ(ctrl()->previewCtrl()->model(), mgr().titleSet()->objectInTitlesAtIndex(row));
+    windows[row] = ctrl()->previewCtrl()->window();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows[row] && windows[row]->isVisible(); }, 5000));
+  }
+  // Opening the second closed the first.
+  EXPECT_TRUE(!windows[0] || !windows[0]->isVisible());
+  ctrl()->closeViewWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !windows[1] || !windows[1]->isVisible(); }, 5000));
 }
 
 TEST_F(Titles, LayoutFollowsTheTitles) {
