@@ -14,7 +14,9 @@
 #include "guisupport.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QThread>
@@ -187,6 +189,36 @@ TEST_F(Titles, DroppedFileBatches) {
     EXPECT_EQ(shownNames().size(), c.present + c.added);
   }
   EXPECT_EQ(shownNames(), QStringList({"with blank.mp4", "it's \"q\".mp4", "a:b.mp4", "vidéo 日本.mp4"}));
+}
+
+TEST_F(Titles, FileMenuAddsThroughTheOpenPanel) {
+  const fs::path dir = dwtest::makeTempDir("panel");
+  clipCopy(dir / "one.mp4");
+  clipCopy(dir / "two two.mp4");
+  bool progressShown = false;
+  QObject::connect(presenter(), &ZTSheetPresenter::sheetShown, view, [&](QDialog *dialog) {
+    progressShown |= dialog == ZTAddProgressCtr::sharedInstance();
+  });
+  QAction *add = nullptr;
+  for (QAction *action : delegate->fileMenu()->actions())
+    if (action->objectName() == QStringLiteral("actionAddVideos")) add = action;
+  ASSERT_NE(add, nullptr);
+  QSignalSpy finished(ctrl(), &ZTTitlesViewCtrl::addFinished);
+  add->trigger();
+  auto *panel = waitForSheet<QFileDialog>();
+  ASSERT_NE(panel, nullptr);
+  // Both names in the name field, quoted as the panel lists a multiple choice.
+  panel->setDirectory(qpath(dir));
+  auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(QStringLiteral("\"one.mp4\" \"two two.mp4\""));
+  QTest::keyClick(name, Qt::Key_Return);
+  ASSERT_TRUE(finished.wait(20000));
+  settle();
+  EXPECT_EQ(names(), QStringList({"one.mp4", "two two.mp4"}));
+  EXPECT_TRUE(progressShown);
+  EXPECT_TRUE(recorder->texts.isEmpty());
+  EXPECT_GT(mgr().dvdVideo()->tipMode()->soureTime(), 0);
 }
 
 TEST_F(Titles, TitlesAreMadeOffTheMainThreadAndHandedBack) {
