@@ -245,6 +245,8 @@ void ZTTitlesViewCtrl::syncItems() {
     item->resize(model_->itemSize());
     if (item->model() != model_->titleAt(row)) item->setRepresentedObject(model_->titleAt(row));
   }
+  // Items made after a reset are placed by the next layout; run it now.
+  ui_->collectView->doItemsLayout();
   syncSelection();
 }
 

@@ -196,9 +196,8 @@ TEST_F(Titles, FileMenuAddsThroughTheOpenPanel) {
   clipCopy(dir / "one.mp4");
   clipCopy(dir / "two two.mp4");
   bool progressShown = false;
-  QObject::connect(presenter(), &ZTSheetPresenter::sheetShown, view, [&](QDialog *dialog) {
-    progressShown |= dialog == ZTAddProgressCtr::sharedInstance();
-  });
+  QObject::connect(presenter(), &ZTSheetPresenter::sheetShown, view,
+                   [&](QDialog *dialog) { progressShown |= dialog == ZTAddProgressCtr::sharedInstance(); });
   QAction *add = nullptr;
   for (QAction *action : delegate->fileMenu()->actions())
     if (action->objectName() == QStringLiteral("actionAddVideos")) add = action;
