@@ -526,11 +526,18 @@ void ZTTitlesViewCtrl::VobEditorWndClose() {
 
 void ZTTitlesViewCtrl::closeViewWindow() {
   if (previewCtrl_) previewCtrl_->closeWindow();
+  if (editorCtrl_) editorCtrl_->closeWindow();
 }
 
 void ZTTitlesViewCtrl::editTitle(ZTDVDTitle *title) {
   closeViewWindow();
-  if (editHandler_) editHandler_(title);
+  if (!title) return;
+  if (editorCtrl_) editorCtrl_->deleteLater();
+  editorCtrl_ = new ZTVobEditorWndCtrl(this);
+  editorCtrl_->setDelegate(this);
+  editorCtrl_->setTitleSet(titleSet());
+  editorCtrl_->setTitleMode(title);
+  editorCtrl_->showWindow();
 }
 
 void ZTTitlesViewCtrl::playTitle(ZTDVDTitle *title) {

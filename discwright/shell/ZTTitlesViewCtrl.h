@@ -4,6 +4,7 @@
 #include "ZTDragView.h"
 #include "ZTKeyDown.h"
 #include "ZTTitlePreviewCtrl.h"
+#include "ZTVobEditorWndCtrl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +39,8 @@ class ZTTitlesListModel;
 class ZTTitlesViewCtrl : public QObject,
                          public ZTKeyDownDelegate,
                          public ZTGridDropDelegate,
-                         public ZTDragViewDelegate {
+                         public ZTDragViewDelegate,
+                         public ZTVobEditorWndCtrlDelegate {
   Q_OBJECT
 
  public:
@@ -85,7 +87,7 @@ class ZTTitlesViewCtrl : public QObject,
   // Closes the title preview and title editor windows.
   void closeViewWindow();
   // Editing of a title ended with Save or Cancel.
-  void VobEditorWndClose();
+  void VobEditorWndClose() override;
 
   // ZTKeyDownDelegate, ZTGridDropDelegate.
   void keyDeydownAction(QKeyEvent *event) override;
@@ -99,9 +101,8 @@ class ZTTitlesViewCtrl : public QObject,
   ZTDragView *resourceSelectView() const;
   ZTTitlesItem *itemAt(int row) const;
   ZTTitlePreviewCtrl *previewCtrl() const { return previewCtrl_; }
-  // What the item's edit button calls until the title editor window exists.
-  using TitleHandler = std::function<void(ZTDVDTitle *)>;
-  void setEditHandler(TitleHandler handler) { editHandler_ = std::move(handler); }
+  ZTVobEditorWndCtrl *editorCtrl() const { return editorCtrl_; }
+  // Opens the title editor window (closing the step's windows first).
   void editTitle(ZTDVDTitle *title);
   // Opens the title preview window (closing the step's windows first).
   void playTitle(ZTDVDTitle *title);
@@ -139,7 +140,8 @@ class ZTTitlesViewCtrl : public QObject,
   bool addSheetQueued_ = false;
   // Titles made and posted to the main thread, not yet in the set.
   std::atomic<int> pendingAdds_{0};
-  TitleHandler editHandler_;
+  // The last editor window opened; replaced by the next one.
+  QPointer<ZTVobEditorWndCtrl> editorCtrl_;
   // The last preview window opened; replaced by the next one.
   QPointer<ZTTitlePreviewCtrl> previewCtrl_;
 };

@@ -83,7 +83,7 @@ class Titles : public FrameTest {
     // Adds still running report to this case's window; they end first.
     (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000);
     QCoreApplication::processEvents();
-    ctrl()->setEditHandler({});
+    if (ctrl()->editorCtrl()) ctrl()->editorCtrl()->closeWindow();
     if (ctrl()->previewCtrl()) ctrl()->previewCtrl()->closeWindow();
     recorder.reset();
     FrameTest::TearDown();
@@ -466,15 +466,19 @@ TEST_F(Titles, HoveringAnItemShowsItsPlayButton) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isVisible(); }, 2000));
   QTest::mouseMove(ctrl()->itemAt(1), QPoint(40, 40));
   EXPECT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isHidden(); }, 2000));
-  // The edit button hands over the item's title.
-  std::vector<ZTDVDTitle *> edited;
-  ctrl()->setEditHandler([&](ZTDVDTitle *title) { edited.push_back(title); });
   QTest::mouseMove(item, QPoint(40, 40));
   ASSERT_TRUE(QTest::qWaitFor([&] { return item->playButton()->isVisible(); }, 2000));
   QTest::mouseClick(item->playButton(), Qt::LeftButton);
   EXPECT_TRUE(item->playButton()->isHidden());
+  // Each edit button opens its title's editor window, closing the one before.
+  QTest::mouseClick(ctrl()->itemAt(0)->editButton(), Qt::LeftButton);
+  ASSERT_NE(ctrl()->editorCtrl(), nullptr);
+  QPointer<QWidget> first = ctrl()->editorCtrl()->window();
+  EXPECT_TRUE(first->isVisible());
   QTest::mouseClick(ctrl()->itemAt(1)->editButton(), Qt::LeftButton);
-  EXPECT_EQ(edited, std::vector<ZTDVDTitle *>{mgr().titleSet()->objectInTitlesAtIndex(1)});
+  EXPECT_EQ(ctrl()->editorCtrl()->titleMode(), mgr().titleSet()->objectInTitlesAtIndex(1));
+  EXPECT_TRUE(ctrl()->editorCtrl()->window()->isVisible());
+  EXPECT_TRUE(!first || !first->isVisible());
   EXPECT_FALSE(item->playButton()->accessibleName().isEmpty());
 }
 
