@@ -1,5 +1,5 @@
 // Draws the menu template editor's pictures at build time: the two diagonal
-// resize cursors of the canvas. Usage: make_scenedesk_images DIR
+// resize cursors of the canvas and the stand-in for a missing button icon. Usage: make_scenedesk_images DIR
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -48,6 +48,18 @@ QImage diagonalCursor(bool falling) {
   return image;
 }
 
+// A 48x48 light grey tile with a grey rim: the stand-in for a navigation icon
+// that is missing or does not decode.
+QImage emptyIcon() {
+  QImage image = canvas(48, 48);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(150, 150, 150), 2));
+  p.setBrush(QColor(235, 235, 235));
+  p.drawRoundedRect(QRectF(3, 3, 42, 42), 8, 8);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -66,6 +78,7 @@ int main(int argc, char **argv) {
   } pictures[] = {
       {"pic_resize_turn_slant_cursor", [] { return diagonalCursor(true); }},
       {"pic_resize_slant_cursor", [] { return diagonalCursor(false); }},
+      {"pic_emptyIcon", emptyIcon},
   };
   for (const auto &picture : pictures) {
     const QString path = dir.filePath(QString::fromLatin1(picture.name) + QStringLiteral(".png"));
