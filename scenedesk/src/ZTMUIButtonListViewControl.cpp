@@ -78,6 +78,10 @@ ZTMUIButtonListViewControl::ZTMUIButtonListViewControl(QWidget *parent)
 
 ZTMUIButtonListViewControl::~ZTMUIButtonListViewControl() = default;
 
+ZTMUIButtonListViewControl *ZTMUIButtonListViewControl::buttonListViewControl(QWidget *parent) {
+  return new ZTMUIButtonListViewControl(parent);
+}
+
 int ZTMUIButtonListViewControl::buttonStyleWithTitleStyleIndex(qint64 index) {
   switch (index) {
     case 1:
@@ -129,6 +133,9 @@ void ZTMUIButtonListViewControl::languageDidChange() {
   // A "+" only: its name says what it adds.
   ui_->addButton->setAccessibleName(text("Menu_Button"));
   ui_->addButton->setToolTip(text("Menu_Button"));
+  // The chooser's lists are drawn by hand.
+  imageListInspectionCtr()->imageListControl()->tableView()->setAccessibleName(text("Menu_Frame"));
+  imageListInspectionCtr()->tableView()->setAccessibleName(text("Menu_Icon"));
   refreshControls();
 }
 

@@ -93,6 +93,7 @@ class ZTMUIButtonListViewControl : public QWidget,
  public:
   explicit ZTMUIButtonListViewControl(QWidget *parent = nullptr);
   ~ZTMUIButtonListViewControl() override;
+  static ZTMUIButtonListViewControl *buttonListViewControl(QWidget *parent = nullptr);
 
   // The pop-ups' mappings to button styles.
   static int buttonStyleWithTitleStyleIndex(qint64 index);

@@ -80,6 +80,7 @@ TEST_F(ButtonPanel, EachStyleShowsItsViews) {
   EXPECT_TRUE(panel->spaceLineView()->isVisibleTo(panel));
   EXPECT_FALSE(panel->baseTextViewForTitle()->isVisibleTo(panel));
   EXPECT_TRUE(control<QWidget>("showButtonsBox")->isVisible());
+  EXPECT_EQ(chooser()->tableView()->accessibleName(), QStringLiteral("Icon"));
 }
 
 TEST_F(ButtonPanel, ARowClickReportsItsResourceOnlyWhenAsked) {

@@ -1,5 +1,6 @@
 // The buttons panel's frame and icon-set lists, the imports through the real
-// sheets and open panels, and removals, inside the application.
+// sheets and open panels, and removals, inside the application
+// (DW_AUTHORING_MODE unset) and inside the template authoring tool.
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "ZTMenuTemplateBaseFunction.h"
@@ -11,6 +12,19 @@
 using namespace buttontest;
 
 namespace {
+
+#ifdef DW_AUTHORING_MODE
+constexpr bool kAuthoring = true;
+class ToolIdentity : public testing::Environment {
+ public:
+  void SetUp() override {
+    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
+  }
+};
+testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
+#else
+constexpr bool kAuthoring = false;
+#endif
 
 // The stand-in icon's middle, as drawn by the image tool.
 const QColor kEmptyIconFill(235, 235, 235);
@@ -112,7 +126,10 @@ TEST_F(ButtonResources, AFrameImportedThroughTheSheet) {
                QColor(250, 200, 0));
   const scenebase::ZTMenuRect insert = frameMgr()->insertFrameWithID(frameMgr()->itemIDWithIndex(2));
   EXPECT_EQ(insert, (scenebase::ZTMenuRect{10, 10, 80, 100}));
-  EXPECT_EQ(frameMgr()->itemSourceTypeAtIndex(2), scenebase::ZTMenuSourceTypeUser);
+  // Imported inside the application, the frame is the user's own.
+  if (!kAuthoring) {
+    EXPECT_EQ(frameMgr()->itemSourceTypeAtIndex(2), scenebase::ZTMenuSourceTypeUser);
+  }
 }
 
 TEST_F(ButtonResources, AnUndecodablePickIsNoPicture) {
@@ -221,13 +238,14 @@ TEST_F(ButtonResourcesUserMade, RowsStayTheManagersIndexes) {
   EXPECT_EQ(frameMgr()->indexOfItemID(broken.c_str()), 1);
   EXPECT_TRUE(undo()->change());
 
-  // A shipped frame stays inside the application.
+  // A shipped frame stays inside the application; the authoring tool removes it.
   undo()->setChange(false);
+  ASSERT_EQ(panel->isTemplateCreateApp(), kAuthoring);
   clickChooserRow(0);
-  EXPECT_FALSE(control("removeSourceButton")->isEnabled());
+  EXPECT_EQ(control("removeSourceButton")->isEnabled(), kAuthoring);
   panel->clickRemoveSource();
-  EXPECT_EQ(frameMgr()->numberOfItemList(), 3);
-  EXPECT_FALSE(undo()->change());
+  EXPECT_EQ(frameMgr()->numberOfItemList(), kAuthoring ? 2 : 3);
+  EXPECT_EQ(undo()->change(), kAuthoring);
 
   // A stale icon-table selection past the end after a removal does nothing.
   navigation(2);

@@ -141,7 +141,7 @@ class ButtonPanelFixture : public testing::Test {
     package =
         makeButtonPackage(testing::UnitTest::GetInstance()->current_test_info()->name(), frames(), sets());
     window.resize(260, 900);
-    panel = new ZTMUIButtonListViewControl(&window);
+    panel = ZTMUIButtonListViewControl::buttonListViewControl(&window);
     panel->setGeometry(window.rect());
     panel->setDelegate(&delegate);
     panel->setPackage(package.get());
