@@ -36,31 +36,27 @@ for t in json.load(sys.stdin)["tests"]:
     argv = ["env", "-C", props.get("WORKING_DIRECTORY", ".")] + list(props.get("ENVIRONMENT", [])) + cmd
     print("\x1f".join(argv))
 ')
+  local failures="$root/build/test/shuffled-failures.txt"
+  : >"$failures"
   run_one() {
     local log="$root/build/test/shuffled-$(basename "${!#}").log" rc=0
     (cd build/test && "$@" --gtest_shuffle --gtest_repeat=2 >"$log" 2>&1) || rc=$?
     # 77: an xvfb binary skipped where there is no X server
     if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; then
-      echo "FAILED shuffled: $(basename "${!#}") (see $log)"
-      return 1
+      echo "FAILED shuffled: $(basename "${!#}") (see $log)" | tee -a "$failures"
+    else
+      echo "shuffled: $(basename "${!#}") passed"
     fi
-    echo "shuffled: $(basename "${!#}") passed"
   }
-  local running=0
   while IFS= read -r entry; do
     [ -n "$entry" ] || continue
     IFS=$'\x1f' read -r -a argv <<<"$entry"
     run_one "${argv[@]}" &
-    running=$((running + 1))
-    if [ "$running" -ge "$jobs" ]; then
-      wait -n || failed=1
-      running=$((running - 1))
-    fi
+    # at most $jobs binaries at once
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.2; done
   done <<<"$list"
-  while [ "$running" -gt 0 ]; do
-    wait -n || failed=1
-    running=$((running - 1))
-  done
+  wait
+  [ -s "$failures" ] && failed=1
   return $failed
 }
 shuffled_pass

@@ -254,7 +254,9 @@ const QStringList &ZTUnlistedLocalizationKeys() {
       // The application window's own texts.
       u"AD_Save_Notice"_s, u"Menu_SaveTemplate"_s, u"Menu_SelectAll"_s, u"SaveWnd_Close"_s,
       // The burn step's own texts.
-      u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s};
+      u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s,
+      // The video editor's chapter and effect panels.
+      u"Edit_Add"_s, u"Edit_Sharpen"_s, u"Edit_Vignette"_s, u"Edit_Vibrance"_s};
   return keys;
 }
 

@@ -69,8 +69,11 @@ const Subcommand kSubcommands[] = {
      "its image); print stages and end codes",
      probeAuthor},
     {"widget",
-     "widget slider|tabbar|trim [--lang NAME] [--grab FILE.png] [--seconds S]   a video editor widget in a\n"
-     "        window; print its delegate messages and model changes (--grab: write its picture and end)",
+     "widget slider|tabbar|trim|crop|panels [--frame PICTURE] [--lang NAME] [--grab FILE.png] [--seconds S]\n"
+     "        a video editor widget in a window; print its delegate messages and model changes (crop, "
+     "panels:\n"
+     "        the crop overlay over PICTURE, and the edit panels, printing change codes; --grab: write its\n"
+     "        picture and end)",
      probeWidget},
 };
 

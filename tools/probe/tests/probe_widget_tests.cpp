@@ -164,8 +164,42 @@ TEST(ProbeWidgetWindows, TrimPanelPrintsTypedTimes) {
   EXPECT_EQ(probe.waitFor("^(start|end) "), "end 0");
 }
 
+TEST(ProbeWidgetWindows, CropHandleOverAFrameInFrench) {
+  // A frame of a generated clip.
+  const auto dir = dwtest::makeTempDir("probe-crop");
+  const std::string clip = (dir / "clip.mkv").string(), frame = (dir / "frame.png").string();
+  auto made = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc=s=1280x720:r=25:d=1", "-c:v", "ffv1", clip});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  made = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip, "-frames:v", "1", frame});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+
+  const QString file =
+      QString::fromStdString((dwtest::screenshotDir() / "probe_panels_fr").string()) + ".png";
+  Probe grab({"panels", "--frame", QString::fromStdString(frame), "--lang", "Français", "--grab", file});
+  EXPECT_EQ(grab.waitFor("^tab 0 "), QStringLiteral("tab 0 Rogner"));
+  EXPECT_EQ(grab.waitFor("^tab 4 "), QStringLiteral("tab 4 Chapitre"));
+  EXPECT_FALSE(grab.waitFor("^grab ").isEmpty());
+  const QImage shot(file);
+  ASSERT_EQ(shot.size(), QSize(640, 720));
+  // The whole picture's dashed outline along the top, over the frame.
+  EXPECT_EQ(shot.pixelColor(2, 0), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(2, 359), QColor(255, 0, 0));
+
+  // The right handle dragged 100 points left on 1280x720 at scale 0.5.
+  Probe probe({"panels", "--frame", QString::fromStdString(frame), "--lang", "fr", "--seconds", "30"});
+  ASSERT_FALSE(probe.waitFor("^ready panels ").isEmpty());
+  const QPoint right = rectOf(probe.waitFor("^handle right ")).center();
+  xdotool({"mousemove", num(right.x()), num(right.y()), "mousedown", "1", "sleep", "0.2", "mousemove",
+           num(right.x() - 50), num(right.y()), "sleep", "0.2", "mousemove", num(right.x() - 100),
+           num(right.y()), "sleep", "0.2", "mouseup", "1"});
+  EXPECT_EQ(probe.waitFor("^change "), "change video=1 code=7 crop=0,0,1280,720");
+  EXPECT_EQ(probe.waitFor("crop=0,0,1080,607$"), "change video=1 code=7 crop=0,0,1080,607");
+}
+
 TEST(ProbeWidgetWindows, BadArgumentsAreRefused) {
   for (const QStringList &args : {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"},
+                                  QStringList{"crop"}, QStringList{"crop", "--frame", "/nonexistent.png"},
                                   QStringList{"slider", "--wobble"}, QStringList{}}) {
     Probe probe(args);
     EXPECT_FALSE(probe.waitFor("^error: ").isEmpty()) << args.join(' ').toStdString();

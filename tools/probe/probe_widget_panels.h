@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The crop overlay over a picture ("crop"), or the overlay and the edit
+// panels on tabs ("panels"), built into the window on real items of one edit
+// context that prints every change code it is told. `ready` prints where the
+// overlay and its handles are on the screen. The result owns the items.
+std::unique_ptr<QObject> probeBuildEditPanels(QWidget &window, const QString &kind, const QImage &frame,
+                                              std::function<void()> &ready);
