@@ -37,6 +37,14 @@ TEST_F(ButtonPanelScreenshot, ChooserThenTheFrameSheet) {
       sets->viewport()->mapTo(&window, QPoint(row.x() + 6 + (row.width() - 12) / 6, row.center().y()));
   EXPECT_COLOR(icons.pixelColor(at), QColor(Qt::red));
 
+  // Icons and labels: the label inspector under the separator.
+  panel->setButtonStyle(4);
+  ASSERT_TRUE(waitFor([&] { return panel->textInspectionCtr()->isVisible(); }));
+  const QImage labelled = dwtest::saveScreenshot(&window, "scenedesk_buttons_icon_labels");
+  EXPECT_EQ(labelled.size(), shot.size());
+  EXPECT_GT(panel->baseTextView()->height(), 40);
+  EXPECT_GT(panel->baseTextView()->y(), panel->spaceLineView()->y());
+
   panel->setButtonType(0);
   panel->setButtonStyle(0);
   QTest::mouseClick(control("addSourceButton"), Qt::LeftButton);
