@@ -61,7 +61,8 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
   ZTMenuTemplatePackage *package_ = nullptr;
   // The shown template and, in the authoring tool, the package template it was copied from.
   RPPtr<ZTMenuTemplate> shown_;
-  ZTMenuTemplate *currentTemplate_ = nullptr;
+  // Held, so a template deleted from the package meanwhile is still safe to compare.
+  RPPtr<ZTMenuTemplate> currentTemplate_;
   RPPtr<ZTMenuButton> templateButton_;
   ZTTemplateEditDelegate *delegate_ = nullptr;
   bool dontSend_ = false;
@@ -146,7 +147,7 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
       checkNeedSave([this] {
         ZTMUITemplateMgrControl *chooser = templateMgr_;
         if (!chooser || !chooser->selectTemplate()) return;
-        currentTemplate_ = chooser->selectTemplate();
+        currentTemplate_ = RPPtr<ZTMenuTemplate>(chooser->selectTemplate());
         auto copy = rpMake<ZTMenuTemplate>(*currentTemplate_);
         // The copy stays alive through shown_ once the canvas has it.
         q_->setEditTemplate(copy.get());
@@ -523,8 +524,8 @@ void ZTMenuTemplateEditorViewCtrl::savePackage() {
     page->updateThumbnail();
     auto copy = rpMake<ZTMenuTemplate>(*page);
     if (d_->currentTemplate_) {
-      templateMgrControl()->replaceTemplate(d_->currentTemplate_, copy.get());
-      d_->currentTemplate_ = copy.get();
+      templateMgrControl()->replaceTemplate(d_->currentTemplate_.get(), copy.get());
+      d_->currentTemplate_ = copy;
     }
   }
   d_->package_->saveData();
