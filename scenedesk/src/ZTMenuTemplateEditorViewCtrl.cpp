@@ -51,6 +51,7 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
   explicit Private(ZTMenuTemplateEditorViewCtrl *q) : q_(q) {}
 
   ZTMenuTemplateEditorViewCtrl *q_;
+  // The root widget; a host container that takes it over may delete it first.
   std::unique_ptr<QWidget> root_;
   Ui::ZTMenuTemplateEditorViewCtrl ui_;
   QPointer<ZTMUIBackgroundEditViewControl> background_;
@@ -87,7 +88,7 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
     } tabs[] = {{ui_.bgTabButton, "tab_background_btn", "Menu_Background"},
                 {ui_.buttonTabButton, "tab_button_btn", "Menu_Button"},
                 {ui_.textTabButton, "tab_text_btn", "Menu_Text"},
-                {ui_.clipArtTabButton, "tab_clipart_btn", "Menu_Icon"},
+                {ui_.clipArtTabButton, "tab_clipart_btn", "TemplateEditor_ClipArt"},
                 {ui_.accessoryTabButton, "tab_Accessory_btn", "Menu_BackgroundMusic"}};
     for (int tab = 0; tab < 5; ++tab) {
       const QString image = QString::fromLatin1(tabs[tab].image);
@@ -102,6 +103,8 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
     const bool open = rightWidth_ != 0;
     ui_.expandButton->setText(open ? QStringLiteral(">") : QStringLiteral("<"));
     ui_.expandButton->setIcon(bundleIcon(open ? QStringLiteral("pic_shrink") : QStringLiteral("pic_extend")));
+    ui_.expandButton->setAccessibleName(
+        ZTInternationalizationMgr::sharedObject()->stringForKey(QStringLiteral("TemplateEditor_Panel")));
   }
 
   void applyRightWidth(int width) {
@@ -225,6 +228,7 @@ ZTMenuTemplateEditorViewCtrl::ZTMenuTemplateEditorViewCtrl(QObject *parent)
     : QObject(parent), d_(std::make_unique<Private>(this)) {
   d_->root_ = std::make_unique<QWidget>();
   d_->ui_.setupUi(d_->root_.get());
+  connect(d_->root_.get(), &QObject::destroyed, this, [this] { (void)d_->root_.release(); });
   auto *stack = new QVBoxLayout(d_->ui_.listBaseView);
   stack->setContentsMargins(0, 0, 0, 0);
   const struct {
@@ -258,6 +262,7 @@ ZTMenuTemplateEditorViewCtrl::ZTMenuTemplateEditorViewCtrl(QObject *parent)
   connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this, [this] {
     d_->applyRightWidth(showRightView() ? int(getRightConstant()) : 0);
     d_->updateTabButtons();
+    d_->updateExpandButton();
   });
   setShowRightView(true);
 
@@ -270,8 +275,10 @@ ZTMenuTemplateEditorViewCtrl::ZTMenuTemplateEditorViewCtrl(QObject *parent)
 ZTMenuTemplateEditorViewCtrl::~ZTMenuTemplateEditorViewCtrl() {
   // The host's accessory view stays the host's.
   if (d_->accessory_) d_->accessory_->setParent(nullptr);
-  d_->ui_.editView->setDelegate(nullptr);
+  if (!d_->root_) return;
+  d_->root_->disconnect(this);
   if (d_->templateMgr_) d_->templateMgr_->disconnect(this);
+  d_->ui_.editView->setDelegate(nullptr);
   d_->ui_.editView->disconnect(this);
 }
 

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,18 @@ TEST_F(EditorHost, RightPanelWidthsAndTabs) {
   EXPECT_TRUE(editor->showRightView());
   EXPECT_EQ(right->width(), 200);
   EXPECT_EQ(expand->text(), QStringLiteral(">"));
+  // Picture-only tab buttons are named for assistive tools (English texts, hand-made).
+  const struct {
+    const char *button, *name;
+  } names[] = {{"bgTabButton", "Background"},
+               {"buttonTabButton", "Buttons"},
+               {"textTabButton", "Text"},
+               {"clipArtTabButton", "Clip Art"},
+               {"accessoryTabButton", "Background Music"},
+               {"expandButton", "Side panel"}};
+  for (const auto &n : names)
+    EXPECT_EQ(editor->view()->findChild<QToolButton *>(QString::fromLatin1(n.button))->accessibleName(),
+              QString::fromLatin1(n.name));
   // Set to its own value: one signal, the same width.
   QSignalSpy shown(editor.get(), &ZTMenuTemplateEditorViewCtrl::showRightViewChanged);
   editor->setShowRightView(true);
@@ -316,5 +329,30 @@ TEST_F(EditorHost, RightPanelWidthsAndTabs) {
                     Qt::LeftButton);
   EXPECT_TRUE(editor->hasPanelForTab(3));
   EXPECT_TRUE(editor->clipArtViewControl()->isVisible());
+}
+
+// The menu step puts the editor's view into a container of its own, which may
+// be destroyed before the editor.
+TEST(EditorHostContainer, TheContainerMayGoFirst) {
+  InstalledDefaultPackage package;
+  ASSERT_NE(package.get(), nullptr);
+  MenuStepHost host;
+  auto editor = std::make_unique<ZTMenuTemplateEditorViewCtrl>();
+  host.editor = editor.get();
+  editor->setDelegate(&host);
+  auto container = std::make_unique<QWidget>();
+  auto *layout = new QVBoxLayout(container.get());
+  layout->addWidget(editor->view());
+  container->resize(1180, 640);
+  container->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+  editor->setPackage(package.get());
+  ASSERT_EQ(host.chosen.size(), 1u);
+  container.reset();
+  EXPECT_EQ(editor->view(), nullptr);
+  editor.reset();
+  QApplication::processEvents();
+  ZTMUIUndoManager::shareObject()->removeAllActions();
+  ZTMUIUndoManager::shareObject()->setChange(false);
 }
 #endif
