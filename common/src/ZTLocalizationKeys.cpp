@@ -255,7 +255,13 @@ const QStringList &ZTUnlistedLocalizationKeys() {
       // The application window's own texts.
       u"AD_Save_Notice"_s, u"Menu_SaveTemplate"_s, u"Menu_SelectAll"_s, u"SaveWnd_Close"_s,
       // The burn step's own texts.
-      u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s};
+      u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s,
+      // The video editor's chapter and effect panels.
+      u"Edit_Add"_s, u"Edit_Sharpen"_s, u"Edit_Vignette"_s, u"Edit_Vibrance"_s,
+      // The names of the numbered picture effects: "Edit_Effect_" and the
+      // media layer's English name without blanks.
+      u"Edit_Effect_Greyscale"_s, u"Edit_Effect_Sepia"_s, u"Edit_Effect_Invert"_s, u"Edit_Effect_Vintage"_s,
+      u"Edit_Effect_CrossProcess"_s, u"Edit_Effect_Edges"_s, u"Edit_Effect_Blur"_s};
   return keys;
 }
 

@@ -410,6 +410,7 @@ void ZTtitleConvert::startConvert() {
         task = nullptr;
         source = nullptr;
         holder = nullptr;
+        RPTranscodingReleaseFreedMemory();
         lock.lock();
       });
       // A unit's pieces go once it has ended and none of its parts runs.

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -136,7 +137,10 @@ void ZTBurnViewCtrl::viewDidLoad() {
   ui.refreshButton->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
   ui.burnToPathButton->setIcon(style->standardIcon(QStyle::SP_DirOpenIcon));
   ui.workSpaceButton->setIcon(style->standardIcon(QStyle::SP_DirOpenIcon));
-  ui.userGuideButton->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+  ui.userGuideButton->setText(QStringLiteral("?"));
+  QFont title = ui.settingsLabel->font();
+  title.setBold(true);
+  ui.settingsLabel->setFont(title);
 
   reFreshDeviceList();
   readFormatData();
@@ -567,6 +571,7 @@ void ZTBurnViewCtrl::makeMenu(int64_t run) {
       std::lock_guard guard(runLock_);
       if (run != runId_) return;  // a later run took over
       menuRun_ = job;
+      menuRunId_ = run;
     }
     job->startMakeMenuBtn();
   });
@@ -575,7 +580,7 @@ void ZTBurnViewCtrl::makeMenu(int64_t run) {
 void ZTBurnViewCtrl::menuConvertProcessAtPercent(ZTDVDMenuConvert *sender, float percent) {
   {
     std::lock_guard guard(runLock_);
-    if (sender != menuRun_.get()) return;
+    if (sender != menuRun_.get() || menuRunId_ != runId_) return;  // an earlier run's
   }
   processCtr()->setDvdCreatProgress(qint64(percent * 100));
 }
@@ -583,7 +588,7 @@ void ZTBurnViewCtrl::menuConvertProcessAtPercent(ZTDVDMenuConvert *sender, float
 void ZTBurnViewCtrl::menuConvertEnd(ZTDVDMenuConvert *sender, int endCode) {
   {
     std::lock_guard guard(runLock_);
-    if (sender != menuRun_.get()) return;
+    if (sender != menuRun_.get() || menuRunId_ != runId_) return;  // an earlier run's
   }
   processCtr()->setDvdCreatProgress(100);
   if (endCode != ZTMenuConvertEndCodeSuccess) {

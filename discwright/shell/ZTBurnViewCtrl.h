@@ -186,6 +186,7 @@ class ZTBurnViewCtrl : public QObject,
   std::mutex runLock_;          // the converter and authoring fields, reached from main by Cancel and reports
   std::atomic<int64_t> burnerRun_{0};
   RPPtr<ZTDVDMenuConvert> menuRun_;
+  int64_t menuRunId_ = 0;
 
   QPointer<QMessageBox> noticeAlert_;
   QPointer<QAbstractButton> continueButton_;

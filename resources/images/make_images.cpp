@@ -1,7 +1,8 @@
 // Draws the interface's pictures at build time: the four step buttons in their
-// current and other states, the pop-up arrows and the colour-well frame; with
-// --clipdesk, the video editor's own set instead (trim handles, play and
-// pause, its copies of the pop-up arrows).
+// current and other states, the pop-up arrows, the colour-well frame and the
+// preview windows' play controls and pad keys; with --clipdesk, the video
+// editor's own set instead (trim handles, play and pause, its copies of the
+// pop-up arrows).
 // Usage: dw_make_images OUTPUT_DIR | dw_make_images --clipdesk OUTPUT_DIR
 #include <QColor>
 #include <QDir>
@@ -163,6 +164,36 @@ QImage playButton(bool playing) {
   return image;
 }
 
+// The disc preview's play control, 28x28: a filled disc with a play triangle
+// ("GYPlay") or two pause bars ("GYPause").
+QImage remotePlayButton(bool playing) {
+  QImage image = canvas(28, 28);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kCurrent);
+  p.drawEllipse(QRectF(1, 1, 26, 26));
+  p.setBrush(Qt::white);
+  if (playing) {
+    p.drawRect(QRectF(9.5, 8, 3, 12));
+    p.drawRect(QRectF(15.5, 8, 3, 12));
+  } else {
+    p.drawPolygon(QPolygonF() << QPointF(11, 7.5) << QPointF(21, 14) << QPointF(11, 20.5));
+  }
+  return image;
+}
+
+// A key face of the number pad, 30x26; the digit is the button's own text.
+QImage padKey(bool down) {
+  QImage image = canvas(30, 26);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(160, 160, 160), 1));
+  p.setBrush(down ? QColor(220, 220, 220) : QColor(248, 248, 248));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 29, 25), 4, 4);
+  return image;
+}
+
 // The video editor's pictures: grey handles for a slider from an interface
 // file, blue ones for a slider made in code.
 bool drawClipdeskImages(const QString &dir) {
@@ -215,5 +246,12 @@ int main(int argc, char **argv) {
   ok &= save(arrow(true), dir, QStringLiteral("shang"));
   ok &= save(arrow(false), dir, QStringLiteral("xiang"));
   ok &= save(wellFrame(), dir, QStringLiteral("waikuang"));
+  // The preview windows' controls.
+  ok &= save(remotePlayButton(false), dir, QStringLiteral("GYPlay"));
+  ok &= save(remotePlayButton(true), dir, QStringLiteral("GYPause"));
+  ok &= save(playButton(true), dir, QStringLiteral("bo"));
+  ok &= save(playButton(false), dir, QStringLiteral("kaishi"));
+  ok &= save(padKey(false), dir, QStringLiteral("padKey"));
+  ok &= save(padKey(true), dir, QStringLiteral("padKey_2"));
   return ok ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-// widget slider|tabbar|trim [--lang NAME] [--grab FILE.png] [--seconds S]: one
-// of the video editor's widgets in a window of its own, its delegate messages
-// and model changes printed as lines.
+// widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang NAME]
+// [--grab FILE.png] [--seconds S]: one of the video editor's widgets in a
+// window of its own, its delegate messages and model changes printed as lines.
 #include "probe.h"
 #include "probe_support.h"
+#include "probe_widget_panels.h"
+#include "probe_widget_watermark.h"
 
 #include "RPCutViewItem.h"
 #include "RPEditMenuView.h"
@@ -76,23 +78,31 @@ std::optional<QString> languageName(const QString &name) {
 
 int probeWidget(const std::vector<std::string> &args) {
   if (args.empty())
-    return probeFail(QStringLiteral("usage: widget slider|tabbar|trim [--lang NAME] [--grab FILE.png]"));
+    return probeFail(
+        QStringLiteral("usage: widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang "
+                       "NAME] [--grab FILE.png]"));
   const QString kind = QString::fromStdString(args[0]);
-  QString lang, grab;
+  QString lang, grab, framePath;
   double seconds = 0;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string &a = args[i];
-    if ((a == "--lang" || a == "--grab" || a == "--seconds") && i + 1 < args.size()) {
+    if ((a == "--lang" || a == "--grab" || a == "--seconds" || a == "--frame") && i + 1 < args.size()) {
       const QString value = QString::fromStdString(args[++i]);
       if (a == "--lang") lang = value;
       if (a == "--grab") grab = value;
       if (a == "--seconds") seconds = value.toDouble();
+      if (a == "--frame") framePath = value;
     } else {
       return probeFail(QStringLiteral("unknown argument %1").arg(QString::fromStdString(a)));
     }
   }
-  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim")
-    return probeFail(QStringLiteral("unknown widget %1 (slider, tabbar or trim)").arg(kind));
+  const bool editPanels = kind == u"crop" || kind == u"panels";
+  const bool watermark = kind == u"watermark";
+  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim" && !editPanels && !watermark)
+    return probeFail(
+        QStringLiteral("unknown widget %1 (slider, tabbar, trim, crop, panels or watermark)").arg(kind));
+  if ((editPanels || watermark) && framePath.isEmpty())
+    return probeFail(QStringLiteral("%1 needs --frame PICTURE").arg(kind));
 
   int argc = 1;
   char name[] = "discwright-probe";
@@ -125,8 +135,18 @@ int probeWidget(const std::vector<std::string> &args) {
   std::unique_ptr<clipdesk::RPCutViewItem> trimPanel;
   clipdesk::RPVideoSettingsCut cut;
   std::function<void()> ready;
+  std::unique_ptr<QObject> editPanelsOwner;
 
-  if (kind == u"slider") {
+  if (editPanels) {
+    const QImage frame(framePath);
+    if (frame.isNull() || frame.width() < 1 || frame.height() < 1)
+      return probeFail(QStringLiteral("cannot read the picture %1").arg(framePath));
+    editPanelsOwner = probeBuildEditPanels(window, kind, frame, ready);
+  } else if (watermark) {
+    QString error;
+    editPanelsOwner = setupWatermarkProbe(window, framePath, &error, &ready);
+    if (!editPanelsOwner) return probeFail(error);
+  } else if (kind == u"slider") {
     window.resize(300, 60);
     auto *slider = new clipdesk::RPSliderEdt(&window);
     slider->setGeometry(40, 15, 220, 30);

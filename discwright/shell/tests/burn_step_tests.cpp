@@ -36,6 +36,11 @@ TEST_F(BurnTest, SettingsWriteTheProjectAndShowItsValues) {
   const QImage shot = dwtest::saveScreenshot(ctrl()->view(), QStringLiteral("burn_step_view"));
   EXPECT_EQ(shot.width(), ctrl()->view()->width());
   EXPECT_GT(shot.height(), 400);
+  // The Burn button is drawn where it sits, over the white step background.
+  QWidget *burn = widget<QPushButton>("burnButton");
+  const QPoint onButton = burn->mapTo(ctrl()->view(), QPoint(4, burn->height() / 2));
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_NE(shot.pixelColor(onButton), QColor(Qt::white));
 
   // The drive pop-up, refreshed by its button.
   const fs::path drives = dwtest::makeTempDir("drives");
@@ -165,7 +170,8 @@ TEST_F(BurnTest, NamesAreCheckedAtTheBurnPress) {
     auto *field = widget<QLineEdit>("nameTf");
     field->setText(c.name);  // tab and NUL cannot be typed into a line edit
     pressBurn();
-    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr()) << c.name.toStdString();
+    EXPECT_EQ(nextNotice(5000), c.passes ? info().NoticeInsertDVD() : info().NoticeDVDNameErr())
+        << c.name.toStdString();
     EXPECT_EQ(mgr().dvdVideo()->DVDName(), c.name);
   }
 }
@@ -392,4 +398,61 @@ TEST_F(BurnTest, SheetIgnoresCloseAndForwardsCancelOnlyToItsDelegate) {
   s->setDelegate(saved);
   s->deleteLater();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BurnTest, BadInputEndsTheRunWithTheStagesNoticeAndKeepsTheFiles) {
+  // A title whose file went away after the project was opened.
+  const fs::path dir = dwtest::makeTempDir("vanish");
+  const QString clip = clipCopy(dir / "gone.mp4");
+  const fs::path project = dir / "gone.oztproject";
+  ASSERT_EQ(dwtest::run({DW_PROBE_PATH, "project", "new", "--package", DW_DEFAULT_PACKAGE_PATH, "--template",
+                         "0", "--add", clip.toStdString(), "--save", project.string()})
+                .exitCode,
+            0);
+  launch();
+  ASSERT_TRUE(mgr().openProjectFile(qpath(project)));
+  QTest::mouseClick(delegate->burnBtn(), Qt::LeftButton);
+  const fs::path out = dwtest::makeTempDir("badout");
+  chooseBurnToFolder(out);
+  QTest::mouseClick(widget<QRadioButton>("folderRadioBtn"), Qt::LeftButton);
+  typeName(QStringLiteral("Bad"));
+  fs::remove(clip.toStdString());
+  pressBurn();
+  EXPECT_EQ(nextNotice(), info().NoticeConvertTitleErr());
+  EXPECT_TRUE(waitForNoSheet());
+  EXPECT_FALSE(fs::exists(out / "Bad"));
+
+  // The project's own clips, with spumux missing: one authoring failure, nothing else.
+  mgr().setDvdVideo(ZTDVDVideo::init());
+  const QVariant savedSpumux = RPUserDefaultsValue(QStringLiteral("Tools/spumux"));
+  RPUserDefaultsSetValue(QStringLiteral("Tools/spumux"), qpath(dir / "no-spumux"));
+  ASSERT_TRUE(mgr().openProjectFile(qpath(projectFile())));
+  QTest::mouseClick(delegate->sourceBtn(), Qt::LeftButton);
+  QTest::mouseClick(delegate->burnBtn(), Qt::LeftButton);
+  chooseBurnToFolder(out);
+  QTest::mouseClick(widget<QRadioButton>("folderRadioBtn"), Qt::LeftButton);
+  typeName(QStringLiteral("Bad"));
+  pressBurn();
+  EXPECT_EQ(nextNotice(), info().NoticeCreatMenuErr());
+  EXPECT_TRUE(waitForNoSheet());
+  QTest::qWait(300);  // a second end message would be queued by now
+  EXPECT_EQ(presenter()->currentDialog(), nullptr);
+  EXPECT_TRUE(reveals.isEmpty());
+  if (savedSpumux.isValid())
+    RPUserDefaultsSetValue(QStringLiteral("Tools/spumux"), savedSpumux);
+  else
+    RPUserDefaultsRemove(QStringLiteral("Tools/spumux"));
+
+  // No preset file where the resources are: the title stage cannot start.
+  const QByteArray savedResources = qgetenv("DISCWRIGHT_RESOURCES");
+  qputenv("DISCWRIGHT_RESOURCES", dir.c_str());
+  ctrl()->readFormatData();
+  pressBurn();
+  EXPECT_EQ(nextNotice(), info().NoticeConvertTitleErr());
+  if (savedResources.isNull())
+    qunsetenv("DISCWRIGHT_RESOURCES");
+  else
+    qputenv("DISCWRIGHT_RESOURCES", savedResources);
+  ctrl()->readFormatData();
+  EXPECT_NE(ctrl()->getFormat(), nullptr);
 }

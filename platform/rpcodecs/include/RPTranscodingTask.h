@@ -71,3 +71,7 @@ class RPTranscodingTask : public RPObject {
   struct Impl;
   std::unique_ptr<Impl> d_;
 };
+
+// Hands memory freed by ended tasks back to the system (their threads'
+// heaps keep it otherwise).
+void RPTranscodingReleaseFreedMemory();

@@ -13,6 +13,10 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -900,8 +904,30 @@ void RPTranscodingTask::Impl::run() {
 
 // ---------------------------------------------------------------- public
 
+namespace {
+
+// Pictures of a megabyte and more come from the system and go back to it when
+// freed. glibc otherwise raises its threshold after the first such free, and
+// the arenas of the many short-lived stage threads then keep every freed
+// picture, so a long list of conversions would grow the process for good.
+void keepPicturesOutOfTheHeap() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 1 << 20); });
+#endif
+}
+
+}  // namespace
+
+void RPTranscodingReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 RPTranscodingTask::RPTranscodingTask(RPTranscodingSource *source, RPTranscodingDestination *destination)
     : d_(std::make_unique<Impl>()) {
+  keepPicturesOutOfTheHeap();
   d_->source = RPPtr<RPTranscodingSource>(source);
   d_->destination = RPPtr<RPTranscodingDestination>(destination);
 }

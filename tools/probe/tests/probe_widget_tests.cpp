@@ -164,11 +164,83 @@ TEST(ProbeWidgetWindows, TrimPanelPrintsTypedTimes) {
   EXPECT_EQ(probe.waitFor("^(start|end) "), "end 0");
 }
 
+TEST(ProbeWidgetWindows, CropHandleOverAFrameInFrench) {
+  // A frame of a generated clip.
+  const auto dir = dwtest::makeTempDir("probe-crop");
+  const std::string clip = (dir / "clip.mkv").string(), frame = (dir / "frame.png").string();
+  auto made = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc=s=1280x720:r=25:d=1", "-c:v", "ffv1", clip});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  made = dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip, "-frames:v", "1", frame});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+
+  const QString file =
+      QString::fromStdString((dwtest::screenshotDir() / "probe_panels_fr").string()) + ".png";
+  Probe grab({"panels", "--frame", QString::fromStdString(frame), "--lang", "Français", "--grab", file});
+  EXPECT_EQ(grab.waitFor("^tab 0 "), QStringLiteral("tab 0 Rogner"));
+  EXPECT_EQ(grab.waitFor("^tab 4 "), QStringLiteral("tab 4 Chapitre"));
+  EXPECT_FALSE(grab.waitFor("^grab ").isEmpty());
+  const QImage shot(file);
+  ASSERT_EQ(shot.size(), QSize(640, 720));
+  // The whole picture's dashed outline along the top, over the frame.
+  EXPECT_EQ(shot.pixelColor(2, 0), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(2, 359), QColor(255, 0, 0));
+
+  // The right handle dragged 100 points left on 1280x720 at scale 0.5.
+  Probe probe({"panels", "--frame", QString::fromStdString(frame), "--lang", "fr", "--seconds", "30"});
+  ASSERT_FALSE(probe.waitFor("^ready panels ").isEmpty());
+  const QPoint right = rectOf(probe.waitFor("^handle right ")).center();
+  xdotool({"mousemove", num(right.x()), num(right.y()), "mousedown", "1", "sleep", "0.2", "mousemove",
+           num(right.x() - 50), num(right.y()), "sleep", "0.2", "mousemove", num(right.x() - 100),
+           num(right.y()), "sleep", "0.2", "mouseup", "1"});
+  EXPECT_EQ(probe.waitFor("^change "), "change video=1 code=7 crop=0,0,1280,720");
+  EXPECT_EQ(probe.waitFor("crop=0,0,1080,607$"), "change video=1 code=7 crop=0,0,1080,607");
+}
+
 TEST(ProbeWidgetWindows, BadArgumentsAreRefused) {
-  for (const QStringList &args : {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"},
-                                  QStringList{"slider", "--wobble"}, QStringList{}}) {
+  for (const QStringList &args :
+       {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"}, QStringList{"crop"},
+        QStringList{"crop", "--frame", "/nonexistent.png"}, QStringList{"slider", "--wobble"}, QStringList{},
+        QStringList{"watermark"}, QStringList{"watermark", "--frame", "/nonexistent.png"},
+        QStringList{"watermark", "--frame", "/dev/null"}}) {
     Probe probe(args);
     EXPECT_FALSE(probe.waitFor("^error: ").isEmpty()) << args.join(' ').toStdString();
     EXPECT_NE(probe.finish(), 0);
   }
+}
+
+TEST(ProbeWidgetWindows, DraggingTheWatermarkBoxInFrench) {
+  const auto dir = dwtest::makeTempDir("watermark");
+  const std::string clip = (dir / "clip.mp4").string(), frame = (dir / "frame [1], \"a\".png").string();
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc=s=720x480:r=25:d=1", "-pix_fmt", "yuv420p", clip})
+                .exitCode,
+            0);
+  ASSERT_EQ(
+      dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip, "-frames:v", "1", frame}).exitCode,
+      0);
+  const QString framePath = QString::fromStdString(frame);
+
+  const QString file =
+      QString::fromStdString((dwtest::screenshotDir() / "probe_watermark").string()) + ".png";
+  Probe grab({"watermark", "--frame", framePath, "--lang", "fr", "--grab", file});
+  EXPECT_EQ(grab.waitFor("^label "), QString::fromUtf8("label transparency Transparence :"));
+  EXPECT_FALSE(grab.waitFor("^grab ").isEmpty());
+  const QImage shot(file);
+  ASSERT_EQ(shot.width(), 640);
+  // 720x480 fitted into 640x360 at 0.75 leaves black bands 50 wide.
+  EXPECT_EQ(shot.pixelColor(20, 180), QColor(0, 0, 0));
+  EXPECT_NE(shot.pixelColor(320, 180), QColor(0, 0, 0));
+
+  Probe probe({"watermark", "--frame", framePath, "--lang", "fr", "--seconds", "30"});
+  ASSERT_FALSE(probe.waitFor("^ready watermark").isEmpty());
+  const QRect box = rectOf(probe.waitFor("^box "));
+  ASSERT_FALSE(box.isEmpty());
+  const QPoint from = box.center();
+  xdotool({"mousemove", num(from.x()), num(from.y()), "mousedown", "1", "sleep", "0.2", "mousemove",
+           num(from.x() + 30), num(from.y() + 20), "sleep", "0.2", "mousemove", num(from.x() + 60),
+           num(from.y() + 40), "sleep", "0.2", "mouseup", "1"});
+  // The box's left 75 + 60 points and its lower edge 187.5 - 40 points, at
+  // 0.75 points per pixel: left 180, top 480 - 32 - 147.5 / 0.75.
+  EXPECT_EQ(probe.waitFor("^change 16 x=180 "), "change 16 x=180 y=251 w=162 h=32");
 }
