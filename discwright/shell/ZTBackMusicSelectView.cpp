@@ -129,7 +129,7 @@ void ZTBackMusicSelectView::showVolume() {
 }
 
 void ZTBackMusicSelectView::selectBackGrundMusicAction(int index) {
-  if (!ui_ || !menuInstance_) return;
+  if (!ui_ || !view_ || !menuInstance_) return;
   QComboBox *list = ui_->backGroundMusicBtn;
   if (index <= 0) {
     menuInstance_->setAudioPath(QString());
@@ -155,7 +155,7 @@ void ZTBackMusicSelectView::selectSubtitleFile() {
   // The page the panel was opened for; another page shown meanwhile is left alone.
   RPPtr<ZTMenuInstance> page = menuInstance_;
   ZTSheetPresenter::forWindow(host)->present(panel, [this, panel, page](int result) {
-    if (page != menuInstance_ || !ui_) return;
+    if (page != menuInstance_ || !ui_ || !view_) return;
     QComboBox *list = ui_->backGroundMusicBtn;
     if (result != QDialog::Accepted || panel->selectedFiles().isEmpty()) {
       page->setAudioPath(QString());
