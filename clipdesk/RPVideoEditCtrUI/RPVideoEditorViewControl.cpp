@@ -117,7 +117,10 @@ RPVideoEditorViewControl::~RPVideoEditorViewControl() {
   stopObservingCutModel();
   windowClosePlayerReset();
   leaveEditState();
-  // Panels first: they hold connections to items the context may free.
+  // Panels first: they hold connections to items the context may free. Their
+  // views leaving the tab view must not reach back into the half-cleared list.
+  if (view_) disconnect(ui_->filterTab, nullptr, this, nullptr);
+  currentTab_ = -1;
   panels_.clear();
   if (cropView_) cropView_->setCropVob(nullptr);
   delete view_.data();
