@@ -1,6 +1,8 @@
 #include "RPCropView.h"
 
+#include "RPBaseItem.h"
 #include "RPUIConventions.h"
+#include "ZTInternationalizationMgr.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,10 @@ RPCropView::RPCropView(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAutoFillBackground(false);
   setMouseTracking(true);
+  // Drawn by hand: its name for assistive tools, in the editor's language.
+  auto name = [this] { setAccessibleName(RPLocalizedString("Edit_Crop")); };
+  name();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this, name);
 }
 
 RPCropView::~RPCropView() {

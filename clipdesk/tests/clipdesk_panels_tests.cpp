@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -169,6 +170,33 @@ TEST(CropOverlay, HitZonesAndCandidates) {
   EXPECT_EQ(o.view->getBottomRect(0, -80, r0), QRectF(100, 0, 200, 150));
   EXPECT_EQ(o.view->getTopRect(0, 500, r0), QRectF(100, 50, 200, 310));
   EXPECT_EQ(o.view->getCenterRect(1000, -1000, r0), QRectF(440, 0, 200, 100));
+}
+
+TEST(CropOverlay, CursorsAndName) {
+  cliptest::LanguageGuard guard;
+  cliptest::LanguageGuard::use(QStringLiteral("English"));
+  Overlay o;
+  EXPECT_EQ(o.view->accessibleName(), "Crop");
+  cliptest::LanguageGuard::use(QStringLiteral("Français"));
+  EXPECT_EQ(o.view->accessibleName(), "Rogner");
+  o.crop->setCropRatio(3);
+  o.crop->setFrameWidth(640);
+  o.crop->setFrameHeight(360);
+  o.context->codes.clear();
+  // Over (0, 0, 320, 180): the handles, the centre, outside.
+  const struct {
+    double x, yUp;
+    Qt::CursorShape shape;
+  } rows[] = {{160, 177, Qt::SizeVerCursor}, {160, 2, Qt::SizeVerCursor},    {2, 90, Qt::SizeHorCursor},
+              {317, 90, Qt::SizeHorCursor},  {100, 100, Qt::OpenHandCursor}, {500, 300, Qt::ArrowCursor},
+              {3, 20, Qt::ArrowCursor}};
+  for (const auto &row : rows) {
+    QMouseEvent hover(QEvent::MouseMove, o.at(row.x, row.yUp), o.view->mapToGlobal(o.at(row.x, row.yUp)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(o.view, &hover);
+    EXPECT_EQ(o.view->cursor().shape(), row.shape) << row.x << "," << row.yUp;
+  }
+  EXPECT_EQ(o.context->codes, Codes{}) << "hovering writes nothing";
 }
 
 TEST(CropOverlay, DrawsTheItemsRectangle) {
@@ -373,6 +401,12 @@ TEST(EffectsPanel, ControlsResetAndApplyToAll) {
   QTest::keyClick(popUp, Qt::Key_Down);
   QTest::keyClick(popUp, Qt::Key_Down);
   EXPECT_EQ(effect->coreImageType(), 2);
+  cliptest::LanguageGuard::use(QStringLiteral("Français"));
+  EXPECT_EQ(popUp->currentText(), "Sépia") << "the choice stays through a language change";
+  EXPECT_EQ(popUp->itemText(5), "Traitement croisé");
+  cliptest::LanguageGuard::use(QStringLiteral("Français"));
+  EXPECT_EQ(popUp->currentText(), "Sépia") << "the choice stays through a language change";
+  EXPECT_EQ(popUp->itemText(5), "Traitement croisé");
 
   brightness->setFocus();
   QTest::keyClick(brightness, Qt::Key_PageUp);

@@ -256,7 +256,11 @@ const QStringList &ZTUnlistedLocalizationKeys() {
       // The burn step's own texts.
       u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s,
       // The video editor's chapter and effect panels.
-      u"Edit_Add"_s, u"Edit_Sharpen"_s, u"Edit_Vignette"_s, u"Edit_Vibrance"_s};
+      u"Edit_Add"_s, u"Edit_Sharpen"_s, u"Edit_Vignette"_s, u"Edit_Vibrance"_s,
+      // The names of the numbered picture effects: "Edit_Effect_" and the
+      // media layer's English name without blanks.
+      u"Edit_Effect_Greyscale"_s, u"Edit_Effect_Sepia"_s, u"Edit_Effect_Invert"_s, u"Edit_Effect_Vintage"_s,
+      u"Edit_Effect_CrossProcess"_s, u"Edit_Effect_Edges"_s, u"Edit_Effect_Blur"_s};
   return keys;
 }
 

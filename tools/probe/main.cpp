@@ -69,11 +69,11 @@ const Subcommand kSubcommands[] = {
      "its image); print stages and end codes",
      probeAuthor},
     {"widget",
-     "widget slider|tabbar|trim|crop|panels [--frame PICTURE] [--lang NAME] [--grab FILE.png] [--seconds S]\n"
-     "        a video editor widget in a window; print its delegate messages and model changes (crop, "
-     "panels:\n"
-     "        the crop overlay over PICTURE, and the edit panels, printing change codes; --grab: write its\n"
-     "        picture and end)",
+     "widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png]\n"
+     "        [--seconds S]   a video editor widget in a window; print its delegate messages and model\n"
+     "        changes (crop, panels: the crop overlay over PICTURE, and the edit panels; watermark: the\n"
+     "        watermark overlay over PICTURE and the Watermark panel; these print change codes; --grab:\n"
+     "        write its picture and end)",
      probeWidget},
 };
 

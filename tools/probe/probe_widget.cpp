@@ -1,9 +1,10 @@
-// widget slider|tabbar|trim|crop|panels [--frame PICTURE] [--lang NAME]
+// widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang NAME]
 // [--grab FILE.png] [--seconds S]: one of the video editor's widgets in a
 // window of its own, its delegate messages and model changes printed as lines.
 #include "probe.h"
 #include "probe_support.h"
 #include "probe_widget_panels.h"
+#include "probe_widget_watermark.h"
 
 #include "RPCutViewItem.h"
 #include "RPEditMenuView.h"
@@ -77,8 +78,9 @@ std::optional<QString> languageName(const QString &name) {
 
 int probeWidget(const std::vector<std::string> &args) {
   if (args.empty())
-    return probeFail(QStringLiteral(
-        "usage: widget slider|tabbar|trim|crop|panels [--frame PICTURE] [--lang NAME] [--grab FILE.png]"));
+    return probeFail(
+        QStringLiteral("usage: widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang "
+                       "NAME] [--grab FILE.png]"));
   const QString kind = QString::fromStdString(args[0]);
   QString lang, grab, framePath;
   double seconds = 0;
@@ -95,9 +97,11 @@ int probeWidget(const std::vector<std::string> &args) {
     }
   }
   const bool editPanels = kind == u"crop" || kind == u"panels";
-  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim" && !editPanels)
-    return probeFail(QStringLiteral("unknown widget %1 (slider, tabbar, trim, crop or panels)").arg(kind));
-  if (editPanels && framePath.isEmpty())
+  const bool watermark = kind == u"watermark";
+  if (kind != u"slider" && kind != u"tabbar" && kind != u"trim" && !editPanels && !watermark)
+    return probeFail(
+        QStringLiteral("unknown widget %1 (slider, tabbar, trim, crop, panels or watermark)").arg(kind));
+  if ((editPanels || watermark) && framePath.isEmpty())
     return probeFail(QStringLiteral("%1 needs --frame PICTURE").arg(kind));
 
   int argc = 1;
@@ -138,6 +142,10 @@ int probeWidget(const std::vector<std::string> &args) {
     if (frame.isNull() || frame.width() < 1 || frame.height() < 1)
       return probeFail(QStringLiteral("cannot read the picture %1").arg(framePath));
     editPanelsOwner = probeBuildEditPanels(window, kind, frame, ready);
+  } else if (watermark) {
+    QString error;
+    editPanelsOwner = setupWatermarkProbe(window, framePath, &error, &ready);
+    if (!editPanelsOwner) return probeFail(error);
   } else if (kind == u"slider") {
     window.resize(300, 60);
     auto *slider = new clipdesk::RPSliderEdt(&window);

@@ -66,8 +66,9 @@ class EditPanels : public QObject {
   std::vector<std::unique_ptr<RPBaseItem>> panels;
 };
 
-// The fitted rectangle of a w x h picture in a W x H view, and its scale.
-QRectF fit(QSizeF picture, QSizeF view, double &scale) {
+}  // namespace
+
+QRectF probeFitRect(QSizeF picture, QSizeF view, double &scale) {
   const float r = float(picture.height() / picture.width()), R = float(view.height() / view.width());
   if (r >= R) {
     scale = float(view.height() / picture.height());
@@ -76,8 +77,6 @@ QRectF fit(QSizeF picture, QSizeF view, double &scale) {
   scale = float(view.width() / picture.width());
   return QRectF(0, (view.height() - view.width() * r) * 0.5, view.width(), view.width() * r);
 }
-
-}  // namespace
 
 std::unique_ptr<QObject> probeBuildEditPanels(QWidget &window, const QString &kind, const QImage &frame,
                                               std::function<void()> &ready) {
@@ -102,7 +101,7 @@ std::unique_ptr<QObject> probeBuildEditPanels(QWidget &window, const QString &ki
   player->setStyleSheet(QStringLiteral("QLabel { background: black }"));
   layout->addWidget(player);
   double scale = 1;
-  const QRectF picture = fit(QSizeF(frame.size()), QSizeF(640, 360), scale);
+  const QRectF picture = probeFitRect(QSizeF(frame.size()), QSizeF(640, 360), scale);
   player->setPixmap(QPixmap::fromImage(
       frame.scaled(picture.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
   player->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -15,3 +17,6 @@ class QWidget;
 // overlay and its handles are on the screen. The result owns the items.
 std::unique_ptr<QObject> probeBuildEditPanels(QWidget &window, const QString &kind, const QImage &frame,
                                               std::function<void()> &ready);
+
+// The fitted rectangle of a picture in a view, as the editor fits it, and its scale.
+QRectF probeFitRect(QSizeF picture, QSizeF view, double &scale);

@@ -75,9 +75,13 @@ void RPEffectsViewItem::fillEffectPopUp() {
   ui_->effectPopUp->clear();
   ui_->effectPopUp->addItem(RPLocalizedString("Edit_NoneEffects"), QVariant::fromValue<qint64>(0));
   // The media layer's table, so the numbers stored in projects keep their
-  // meaning; the English names double as keys of the string tables.
-  for (const RPCoreImageEffect &e : RPCoreImageParameter::effects())
-    ui_->effectPopUp->addItem(RPLocalizedString(e.name), QVariant::fromValue<qint64>(e.number));
+  // meaning. A name without a text of its own shows in English.
+  for (const RPCoreImageEffect &e : RPCoreImageParameter::effects()) {
+    const QString name = QString::fromLatin1(e.name);
+    const QString key = QStringLiteral("Edit_Effect_") + QString(name).remove(u' ');
+    const QString text = lizationMgr()->stringForKey(key);
+    ui_->effectPopUp->addItem(text == key ? name : text, QVariant::fromValue<qint64>(e.number));
+  }
 }
 
 void RPEffectsViewItem::showItem() {

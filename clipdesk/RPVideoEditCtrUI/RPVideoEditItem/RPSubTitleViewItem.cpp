@@ -4,7 +4,9 @@
 #include "ui_RPSubTitleViewItem.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
@@ -109,8 +111,18 @@ void RPSubTitleViewItem::selectSubtitleFile() {
   QStringList patterns;
   for (const QString &type : RPVideoEditInfo::productInfo()->subtitleSupportFormatArr())
     patterns << QStringLiteral("*.%1").arg(type);
+  // Where the current subtitle file is, else beside the source video.
+  QString folder = QDir::homePath();
+  for (const QString &path :
+       {subtitle_ ? subtitle_->subTitlePath() : QString(), subtitle_ ? subtitle_->sourePath() : QString()}) {
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isAbsolute() && info.dir().exists()) {
+      folder = info.absolutePath();
+      break;
+    }
+  }
   auto *dialog =
-      new QFileDialog(view()->window(), QString(), QString(),
+      new QFileDialog(view()->window(), QString(), folder,
                       QStringLiteral("%1 (%2)").arg(RPLocalizedString("Edit_Subtitle"), patterns.join(u' ')));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);

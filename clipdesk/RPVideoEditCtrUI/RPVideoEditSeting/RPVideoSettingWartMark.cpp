@@ -2,10 +2,11 @@
 
 #include "KeyedArchiver.h"
 #include "KeyedUnarchiver.h"
+#include "RPFileCheck.h"
 #include "RPOverlayParameter.h"
 #include "RPVideoSettingMath.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 
 namespace clipdesk {
@@ -13,9 +14,15 @@ namespace clipdesk {
 using Lock = std::lock_guard<std::mutex>;
 
 namespace {
+// Far beyond any watermark picture; a larger file is not read at all.
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+
 QImage readPicture(const QString &path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
-  QImageReader reader(path);
+  // Regular files only: a FIFO or a device under a picture's name never hangs the editor.
+  QByteArray bytes;
+  if (path.isEmpty() || !RPReadRegularFile(path, kMaxPictureBytes, bytes)) return {};
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);  // the text mark is TIFF under a .png name
   return reader.read();
 }

@@ -1,6 +1,8 @@
 // The disc preview step: a real player on projects made by the probe from
 // clips made with ffmpeg, driven through the step's own keys.
 #include "PreviewSupport.h"
+#include "RPUserDefaults.h"
+#include "ZTInternationalizationMgr.h"
 #include "ZTPreviewViewCtrl.h"
 #include "ui_ZTPreviewViewCtrl.h"
 
@@ -171,7 +173,8 @@ TEST_F(PreviewTest, ATrimmedTitlePlaysItsRangeThenTheNextTitleStarts) {
   EXPECT_EQ(step()->currentPlayIndex(), 1);
   EXPECT_EQ(slider()->getMinValue(), 0);
   EXPECT_EQ(slider()->getMaxValue(), 2 * RPTimebase);
-  EXPECT_EQ(slider()->getKnobValue(), 0);
+  // The knob counts from the trim start (the window's exposure may take a moment).
+  EXPECT_LT(seconds(slider()->getKnobValue()), 0.3);
   EXPECT_GE(seconds(player()->currentPosition()), 2.0);
   EXPECT_LT(seconds(player()->currentPosition()), 2.5);
   QWidget *picture = player()->playerViewAtIndex(0);
@@ -260,6 +263,30 @@ TEST_F(PreviewTest, PageKeysAndTheMenuKey) {
   EXPECT_EQ(child("lastBtn")->text(), "Previous title");
 }
 
+TEST_F(PreviewTest, TheKeysFollowTheInterfaceLanguage) {
+  const QVariant savedKey = RPUserDefaultsValue(QStringLiteral("ZTUserLanguageKey"));
+  ZTInternationalizationMgr *mgr = ZTInternationalizationMgr::sharedObject();
+  const QString saved = mgr->language();
+  open(twelveTitles());
+  show();
+  mgr->setLanguage(ZTLanguageGerman);
+  ZTNotificationCenter::postLanguageDidChange();
+  const struct {
+    const char *button;
+    const char *text;
+  } cases[] = {{"lastBtn", "Vorheriger Titel"}, {"lastMenuBtn", "Vorherige Seite"}};
+  for (const auto &c : cases) EXPECT_EQ(child(c.button)->text(), c.text) << c.button;
+  QTest::mouseClick(child("playBtn"), Qt::LeftButton);  // paused: the picture offers play
+  EXPECT_TRUE(QTest::qWaitFor([&] { return child("playBtn")->accessibleName() == "Abspielen"; }, 2000));
+  mgr->setLanguage(saved);
+  if (savedKey.isValid())
+    RPUserDefaultsSetValue(QStringLiteral("ZTUserLanguageKey"), savedKey);
+  else
+    RPUserDefaultsRemove(QStringLiteral("ZTUserLanguageKey"));
+  ZTNotificationCenter::postLanguageDidChange();
+  EXPECT_EQ(child("lastBtn")->text(), "Previous title");
+}
+
 TEST_F(PreviewTest, LeavingAndShowingTheStep) {
   open(makeProject("leave", {media("rgb6"), media("rgb6")}));
   trim(0, 2, 6);
@@ -301,8 +328,13 @@ TEST_F(PreviewTest, LeavingAndShowingTheStep) {
 TEST_F(PreviewTest, SwitchingItemsTwoHundredTimesLeavesNoThread) {
   open(makeProject("switch", {media("rgb6"), media("rgb6")}));
   titleSet()->setMenus({});
-  const int threadsBefore = threadCount();
+  // Both titles shown once first, so that what lives on with the player and
+  // the titles' decoders is in the count.
   show();
+  QTest::mouseClick(child("nextBtn"), Qt::LeftButton);
+  step()->view()->hide();
+  const int threadsBefore = threadCount();
+  step()->view()->show();
   for (int i = 0; i < 100; ++i) {
     QTest::mouseClick(child("nextBtn"), Qt::LeftButton);
     ASSERT_EQ(step()->currentPlayIndex(), 2);
@@ -311,7 +343,8 @@ TEST_F(PreviewTest, SwitchingItemsTwoHundredTimesLeavesNoThread) {
   }
   EXPECT_TRUE(playing());
   step()->view()->hide();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000))
+      << threadCount() << " vs " << threadsBefore;
 }
 
 TEST_F(PreviewTest, ATitleThatCannotPlayEndsAndTheNextStarts) {

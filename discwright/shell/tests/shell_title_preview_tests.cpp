@@ -1,6 +1,8 @@
 // The title preview window: a real player on clips made with ffmpeg, driven
 // through the window's own controls.
+#include "KeyedArchiveClassRegistry.h"
 #include "PreviewSupport.h"
+#include "RPVideoSettingsItem.h"
 #include "ZTTitlePreviewCtrl.h"
 #include "ui_ZTTitlePreviewCtrl.h"
 
@@ -121,6 +123,11 @@ TEST(TitlePreviewTime, TimeTexts) {
 
 TEST_F(TitlePreviewTest, ClosingWhilePlayingReleasesTheSourceAndTheThreads) {
   open(makeProject("close", {media("rgb6")}));
+  // Once first, so that what a first player starts for good (the audio
+  // service's threads) is in the count.
+  openPreview();
+  ctrl->closeWindow();
+  ctrl.reset();
   const int threadsBefore = threadCount();
   for (bool byCloseButton : {false, true}) {
     SCOPED_TRACE(byCloseButton);
@@ -164,6 +171,43 @@ TEST_F(TitlePreviewTest, TheSliderSeeksToTheKnobPlusTheTrimStartAndUpdatesComeOn
   QTest::mouseClick(slider, Qt::LeftButton, {}, at);
   EXPECT_NEAR(seconds(slider->getKnobValue()), 3.0, 0.15);
   EXPECT_NEAR(seconds(ctrl->videoPlayerControl()->currentPosition()), 5.0, 0.15);
+}
+
+TEST_F(TitlePreviewTest, EveryPictureGoesThroughTheTitlesEdits) {
+  // Red top-left quadrant on blue: cropped to the quadrant, the whole picture is red.
+  const fs::path clip = dwtest::makeTempDir("cropped") / "q.mkv";
+  ASSERT_EQ(
+      dwtest::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=160x120,pad=320:240:0:0:blue",
+                   "-frames:v", "50", "-pix_fmt", "yuv420p", "-c:v", "ffv1", clip.string()})
+          .exitCode,
+      0);
+  open(makeProject("cropped", {clip.string()}));
+  clipdesk::RPVideoEditRegisterArchiveClasses();
+  RPPtr<KeyedArchivable> bare = KeyedArchiveClassRegistry::makeBareObject("RPVideoSettingCrop");
+  auto *crop = dynamic_cast<clipdesk::RPVideoSettingsItem *>(bare.get());
+  ASSERT_NE(crop, nullptr);
+  for (const auto &[name, value] :
+       std::vector<std::pair<const char *, QVariant>>{{"sizeWidth", qint64(320)},
+                                                      {"sizeHeight", qint64(240)},
+                                                      {"pixRatio", 1.0f},
+                                                      {"frameLeft", qint64(0)},
+                                                      {"frameTop", qint64(120)},
+                                                      {"frameWidth", qint64(160)},
+                                                      {"frameHeight", qint64(120)},
+                                                      {"enableCrop", true}})
+    ASSERT_TRUE(crop->setProperty(name, value)) << name;
+  title(0)->vob()->editorContext()->addSettingItem(RPPtr<clipdesk::RPVideoSettingsItem>(crop));
+  openPreview();
+  QWidget *view = ctrl->videoPlayerControl()->playerViewAtIndex(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return colourName(view->grab().toImage()) == "red"; }, 4000));
+  const QImage shown = view->grab().toImage();
+  const QRectF picture = QRectF(0, 0, shown.width(), shown.height());
+  // Inside the fitted picture near its lower right corner: blue in the source.
+  const double side = std::min(picture.width() / 4.0, picture.height() / 3.0);
+  const QPoint corner(int(picture.center().x() + side * 1.5), int(picture.center().y() + side));
+  const QColor c = shown.pixelColor(corner);
+  EXPECT_GT(c.red(), 180) << c.name().toStdString();
+  EXPECT_LT(c.blue(), 90) << c.name().toStdString();
 }
 
 }  // namespace

@@ -198,11 +198,49 @@ TEST(ProbeWidgetWindows, CropHandleOverAFrameInFrench) {
 }
 
 TEST(ProbeWidgetWindows, BadArgumentsAreRefused) {
-  for (const QStringList &args : {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"},
-                                  QStringList{"crop"}, QStringList{"crop", "--frame", "/nonexistent.png"},
-                                  QStringList{"slider", "--wobble"}, QStringList{}}) {
+  for (const QStringList &args :
+       {QStringList{"knob"}, QStringList{"slider", "--lang", "Klingon"}, QStringList{"crop"},
+        QStringList{"crop", "--frame", "/nonexistent.png"}, QStringList{"slider", "--wobble"}, QStringList{},
+        QStringList{"watermark"}, QStringList{"watermark", "--frame", "/nonexistent.png"},
+        QStringList{"watermark", "--frame", "/dev/null"}}) {
     Probe probe(args);
     EXPECT_FALSE(probe.waitFor("^error: ").isEmpty()) << args.join(' ').toStdString();
     EXPECT_NE(probe.finish(), 0);
   }
+}
+
+TEST(ProbeWidgetWindows, DraggingTheWatermarkBoxInFrench) {
+  const auto dir = dwtest::makeTempDir("watermark");
+  const std::string clip = (dir / "clip.mp4").string(), frame = (dir / "frame [1], \"a\".png").string();
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc=s=720x480:r=25:d=1", "-pix_fmt", "yuv420p", clip})
+                .exitCode,
+            0);
+  ASSERT_EQ(
+      dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", clip, "-frames:v", "1", frame}).exitCode,
+      0);
+  const QString framePath = QString::fromStdString(frame);
+
+  const QString file =
+      QString::fromStdString((dwtest::screenshotDir() / "probe_watermark").string()) + ".png";
+  Probe grab({"watermark", "--frame", framePath, "--lang", "fr", "--grab", file});
+  EXPECT_EQ(grab.waitFor("^label "), QString::fromUtf8("label transparency Transparence :"));
+  EXPECT_FALSE(grab.waitFor("^grab ").isEmpty());
+  const QImage shot(file);
+  ASSERT_EQ(shot.width(), 640);
+  // 720x480 fitted into 640x360 at 0.75 leaves black bands 50 wide.
+  EXPECT_EQ(shot.pixelColor(20, 180), QColor(0, 0, 0));
+  EXPECT_NE(shot.pixelColor(320, 180), QColor(0, 0, 0));
+
+  Probe probe({"watermark", "--frame", framePath, "--lang", "fr", "--seconds", "30"});
+  ASSERT_FALSE(probe.waitFor("^ready watermark").isEmpty());
+  const QRect box = rectOf(probe.waitFor("^box "));
+  ASSERT_FALSE(box.isEmpty());
+  const QPoint from = box.center();
+  xdotool({"mousemove", num(from.x()), num(from.y()), "mousedown", "1", "sleep", "0.2", "mousemove",
+           num(from.x() + 30), num(from.y() + 20), "sleep", "0.2", "mousemove", num(from.x() + 60),
+           num(from.y() + 40), "sleep", "0.2", "mouseup", "1"});
+  // The box's left 75 + 60 points and its lower edge 187.5 - 40 points, at
+  // 0.75 points per pixel: left 180, top 480 - 32 - 147.5 / 0.75.
+  EXPECT_EQ(probe.waitFor("^change 16 x=180 "), "change 16 x=180 y=251 w=162 h=32");
 }
