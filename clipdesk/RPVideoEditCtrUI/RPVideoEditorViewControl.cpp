@@ -20,6 +20,8 @@
 #include "RPVideoSettingsSubtitle.h"
 #include "RPVideoSettingsVolume.h"
 #include "RPVolumeViewItem.h"
+#include "RPWaterMarkView.h"
+#include "RPWatermarkViewItem.h"
 #include "ZTInternationalizationMgr.h"
 #include "ZTSnapshotDirLocator.h"
 #include "ui_RPVideoEditorViewControl.h"
@@ -71,12 +73,6 @@ class RealEditorPlayer final : public RPEditorPlayer {
 
  private:
   RPPtr<RPVideoPlayerControl> player_;
-};
-
-// Holds a tab's place until its panel exists.
-class RPEmptyPanel final : public RPBaseItem {
- protected:
-  QWidget *loadView() override { return new QWidget; }
 };
 
 std::mutex &consoleLock() {
@@ -168,6 +164,8 @@ QWidget *RPVideoEditorViewControl::view() {
   connect(ui_->filterTab, &QStackedWidget::currentChanged, this, [this](int index) { showTab(index); });
   cropView_ = new RPCropView(root);
   cropView_->setGeometry(ui_->playerBox->geometry());
+  waterMarkView_ = new RPWaterMarkView(root);
+  waterMarkView_->setGeometry(ui_->playerBox->geometry());
   ui_->captureButton->setHidden(hidCapture_);
   setPlayImg(RPImage::readImgWith(QStringLiteral("kaishi")));
   setPalyBtnTooltip(RPLocalizedString("TitlePreviewCtrl_Play"));
@@ -192,6 +190,7 @@ void RPVideoEditorViewControl::configurePlayer() {
   }
   // Qt stacks siblings in creation order: the overlay goes in front again.
   cropView_->raise();
+  waterMarkView_->raise();
   adapter_ = rpMake<RPPlayerDelegateObject>();
   adapter_->setDelegate(this);
   player->setDelegate(adapter_.get());
@@ -345,9 +344,11 @@ void RPVideoEditorViewControl::leaveEditState() {
   // The context and the items outlive the editor: nothing may point back here.
   if (editContext_ && editContext_->delegate() == this) editContext_->setDelegate(nullptr);
   if (cropView_) cropView_->setCropVob(nullptr);
+  if (waterMarkView_) waterMarkView_->setMarkVob(nullptr);
 }
 
 void RPVideoEditorViewControl::windowDidClose() {
+  if (waterMarkView_) waterMarkView_->waterRemoveObserver();
   windowClosePlayerReset();
 }
 
@@ -370,6 +371,7 @@ void RPVideoEditorViewControl::cancelAction() {
 }
 
 void RPVideoEditorViewControl::saveAction() {
+  if (waterMarkView_) waterMarkView_->waterRemoveObserver();
   windowClosePlayerReset();
   if (cropView_ && cropView_->cropVob()) cropView_->cropVob()->setEnableCrop(false);
   closeWindow();
@@ -649,19 +651,23 @@ bool RPVideoEditorViewControl::isTrimItem(int64_t index) const {
 bool RPVideoEditorViewControl::isCropItem(int64_t index) const {
   return dynamic_cast<RPCropViewItem *>(panelAt(int(index))) != nullptr;
 }
-bool RPVideoEditorViewControl::isWaterMarkItem(int64_t) const {
-  return false;
+bool RPVideoEditorViewControl::isWaterMarkItem(int64_t index) const {
+  return dynamic_cast<RPWatermarkViewItem *>(panelAt(int(index))) != nullptr;
 }
 
 void RPVideoEditorViewControl::editMenuViewSelectIndex(int64_t index) {
   if (index < 0 || index >= filterTab()->count()) return;
   showTab(int(index));
   RPVideoSettingCrop *crop = cropView_ ? cropView_->cropVob() : nullptr;
+  RPVideoSettingWartMark *mark = waterMarkView_ ? waterMarkView_->markVob() : nullptr;
   if (isCropItem(index)) {
     if (crop) crop->setEnableCrop(true);
+    if (mark) mark->setEnableWaterMark(false);
   } else if (isWaterMarkItem(index)) {
     if (crop) crop->setEnableCrop(false);
+    if (mark) mark->setEnableWaterMark(true);
   } else {
+    if (mark && mark->enableWaterMark()) mark->setEnableWaterMark(false);
     if (crop && crop->enableCrop()) crop->setEnableCrop(false);
   }
   playerTrackSlider()->setEditalbe(isTrimItem(index));
@@ -669,7 +675,8 @@ void RPVideoEditorViewControl::editMenuViewSelectIndex(int64_t index) {
 
 void RPVideoEditorViewControl::setNeedShowApplyToAll(bool need) {
   for (const auto &panel : panels_) {
-    if (dynamic_cast<RPEffectsViewItem *>(panel.get())) panel->setNeedAplayToAll(need);
+    if (dynamic_cast<RPEffectsViewItem *>(panel.get()) || dynamic_cast<RPWatermarkViewItem *>(panel.get()))
+      panel->setNeedAplayToAll(need);
   }
 }
 
@@ -764,10 +771,34 @@ std::unique_ptr<RPBaseItem> RPVideoEditorViewControl::rotateViewItem() {
 }
 
 std::unique_ptr<RPBaseItem> RPVideoEditorViewControl::watermarkViewItem() {
-  if (editContext_) {
-    if (auto item = editContext_->getItemWith<RPVideoSettingWartMark>()) item->setEnableWaterMark(false);
-  }
-  return std::make_unique<RPEmptyPanel>();
+  auto panel = RPWatermarkViewItem::sharedInstance();
+  if (!editContext_) return panel;
+  RPPtr<RPVideoSettingWartMark> item = editContext_->getItemWith<RPVideoSettingWartMark>();
+  if (!item) item = RPVideoSettingWartMark::init();
+  item->setEnableWaterMark(false);
+  const RPVideoDescription *desc = videoDescription();
+  if (!desc) return panel;
+  const int den = desc->sampleAspectRatioDen();
+  waterMarkView_->setPixRatio(den ? double(float(desc->sampleAspectRatioNum()) / float(den)) : 0.0);
+  double scale = 0;
+  const QRectF fit = getCropFrameWidth(desc->displayWidth(), desc->displayHeight(), &scale);
+  waterMarkView_->setCropScal(scale);
+  QWidget *box = ui_->playerBox;
+  const double H = playerViewRight()->height();
+  const QRectF frame(box->x() + playerViewRight()->x() + fit.x(),
+                     box->y() + playerViewRight()->y() + (H - fit.y() - fit.height()), fit.width(),
+                     fit.height());
+  waterMarkView_->setGeometry(frame.toRect());
+  waterMarkView_->raise();
+  if (!editContext_->hasAdded(item.get())) editContext_->addSettingItem(item);
+  panel->setRepresentedObject(item.get());
+  waterMarkView_->setMarkVob(item.get());
+  QPointer<RPVideoEditorViewControl> self(this);
+  panel->setApplyToAllCallBack([self] {
+    if (!self) return;
+    if (auto *h = self->host()) h->waterMarkItemAplayToAllAction(self->editContext_.get(), self);
+  });
+  return panel;
 }
 
 std::unique_ptr<RPBaseItem> RPVideoEditorViewControl::effectsViewItem() {

@@ -33,6 +33,7 @@ class RPVideoEditorViewControl;
 namespace clipdesk {
 
 class RPCropView;
+class RPWaterMarkView;
 class RPVideoSettingsSubtitle;
 class RPVideoEditorViewControl;
 
@@ -87,7 +88,7 @@ enum RPEditorTab : int {
 
 // The embeddable editor of one title's source video: the unedited and the
 // edited picture, the trim and position slider, a tab bar over one panel per
-// edit setting, the crop overlay, and Play, Stop, Capture, Save and Cancel.
+// edit setting, the crop and watermark overlays, and Play, Stop, Capture, Save and Cancel.
 // Panels write straight into the context the host handed in; setting the
 // panels up writes a snapshot of it that Cancel restores.
 //
@@ -164,6 +165,7 @@ class DW_EXPORT RPVideoEditorViewControl : public QObject,
   RPEditMenuView *menuView() const;
   RPSliderEdt *playerTrackSlider() const;
   RPCropView *cropView() const { return cropView_; }
+  RPWaterMarkView *waterMarkView() const { return waterMarkView_; }
   QWidget *button(const char *objectName) const;
   RPBaseItem *panelAt(int index) const;
 
@@ -251,6 +253,7 @@ class DW_EXPORT RPVideoEditorViewControl : public QObject,
   std::unique_ptr<Ui::RPVideoEditorViewControl> ui_;
   QPointer<QWidget> view_;
   QPointer<RPCropView> cropView_;
+  QPointer<RPWaterMarkView> waterMarkView_;
   std::unique_ptr<RPEditorPlayer> player_;
   RPPtr<RPPlayerDelegateObject> adapter_;
   RPPtr<RPVideoSourceItem> sourceItem_;

@@ -16,6 +16,7 @@
 #include "RPVideoSettingWartMark.h"
 #include "RPVideoSettingsCut.h"
 #include "RPVideoSettingsVolume.h"
+#include "RPWaterMarkView.h"
 #include "ZTSnapshotDirLocator.h"
 #include "clipdesk_ui_support.h"
 #include "clipdesk_wait.h"
@@ -324,22 +325,28 @@ TEST(EditorTabs, ClicksSwitchTheCropFlagAndTheSlidersMode) {
   auto crop = e.context->getItemWith<RPVideoSettingCrop>();
   ASSERT_TRUE(crop);
   EXPECT_FALSE(crop->enableCrop());
+  auto mark = e.context->getItemWith<RPVideoSettingWartMark>();
+  ASSERT_TRUE(mark);
+  EXPECT_FALSE(mark->enableWaterMark());
   QSignalSpy cropChanges(crop.get(), &RPVideoSettingCrop::enableCropChanged);
 
   struct Step {
     int tab;
     bool crop;
+    bool mark;
     bool editable;
     int cropWrites;  // enableCrop changes so far
   };
-  const Step steps[] = {{RPEditorTabCrop, true, false, 1},
-                        {RPEditorTabEffects, false, false, 2},
-                        {RPEditorTabVolume, false, false, 2},  // a NO is not written again
-                        {RPEditorTabTrim, false, true, 2}};
+  const Step steps[] = {{RPEditorTabCrop, true, false, false, 1},
+                        {RPEditorTabWatermark, false, true, false, 2},
+                        {RPEditorTabEffects, false, false, false, 2},
+                        {RPEditorTabVolume, false, false, false, 2},  // a NO is not written again
+                        {RPEditorTabTrim, false, false, true, 2}};
   for (const Step &s : steps) {
     e.clickTab(s.tab);
     EXPECT_EQ(tabs->currentIndex(), s.tab);
     EXPECT_EQ(crop->enableCrop(), s.crop) << s.tab;
+    EXPECT_EQ(mark->enableWaterMark(), s.mark) << s.tab;
     EXPECT_EQ(e.editor->playerTrackSlider()->isEditalbe(), s.editable) << s.tab;
     EXPECT_EQ(cropChanges.count(), s.cropWrites) << s.tab;
   }
@@ -446,6 +453,8 @@ TEST(EditorScreen, RealPlayerShowsThePictureUnderTheCropOverlay) {
     QWidget *left = editor.playerViewLeft();
     const QPoint origin = left->mapTo(editor.view(), QPoint(0, 0));
     EXPECT_EQ(editor.cropView()->geometry(), QRect(origin.x() + 40, origin.y(), 400, 300));
+    const QPoint rightOrigin = editor.playerViewRight()->mapTo(editor.view(), QPoint(0, 0));
+    EXPECT_EQ(editor.waterMarkView()->geometry(), QRect(rightOrigin.x() + 40, rightOrigin.y(), 400, 300));
     // Wait for a picture in the left view, then keep the screenshot.
     ASSERT_TRUE(cliptest::waitUntil(
         [&] {
