@@ -473,3 +473,69 @@ TEST(EditorScreen, RealPlayerShowsThePictureUnderTheCropOverlay) {
   EXPECT_EQ(context->delegate(), nullptr);
   QFile::remove(dwcommon::ZTEditFileDefaultPath());
 }
+
+TEST(EditorPlayback, FrameHooksBalanceTheFramesReferences) {
+  Editor e(fixtures::audioVideo());
+  auto source = openSource(fixtures::audioVideo());
+  RPPtr<RPVideoFrame> video = source->sourceNextVideoFrame();
+  RPPtr<RPAudioFrame> audio = source->sourceNextAudioFrame();
+  ASSERT_TRUE(video && audio);
+  const int videoCount = video->retainCount(), audioCount = audio->retainCount();
+
+  RPPtr<RPVideoFrame> out;
+  EXPECT_EQ(e.editor->RPPlayer_WillDisplayFrame(video.get(), &out, 0, nullptr), -1);
+  EXPECT_FALSE(out);
+  EXPECT_EQ(video->retainCount(), videoCount);
+  // The edited view gets a copy of its own, never the shown frame.
+  EXPECT_EQ(e.editor->RPPlayer_WillDisplayFrame(video.get(), &out, 1, nullptr), 0);
+  ASSERT_TRUE(out);
+  EXPECT_NE(out.get(), video.get());
+  EXPECT_EQ(out->retainCount(), 1);
+  EXPECT_EQ(video->retainCount(), videoCount);
+
+  RPPtr<RPAudioFrame> audioOut;
+  EXPECT_EQ(e.editor->RPPlayer_WillDisplayFrame(audio.get(), &audioOut, nullptr), 0);
+  ASSERT_TRUE(audioOut);
+  audioOut = nullptr;
+  EXPECT_EQ(audio->retainCount(), audioCount);
+}
+
+TEST(EditorScreen, RealPlayerShowsCropAndQuarterTurnOnTheRightOnly) {
+  // Red top-left quadrant on blue. The top-left 480x320 (red in its top-left
+  // three quarters) turned a quarter counter-clockwise stands upright between
+  // bars, red in its lower part.
+  const auto source = openSource(fixtures::quadrant());
+  RecordingHost host;
+  auto context = rpMake<RPVideoEditorContext>();
+  RPVideoEditorViewControl editor;
+  editor.setDelegate(&host);
+  editor.view()->show();
+  editor.setSoureItem(source.get(), context);
+  editor.setupFilterTab();
+  auto crop = context->getItemWith<RPVideoSettingCrop>();
+  auto rotate = context->getItemWith<RPVideoSettingRatota>();
+  ASSERT_TRUE(crop && rotate);
+  crop->setFrameWidth(480);
+  crop->setFrameTop(160);
+  rotate->setDegress(90);
+  const auto colourAt = [&](QWidget *view, double fx, double fy) {
+    const QImage shot = view->grab().toImage();
+    return shot.pixelColor(int(fx * shot.width()), int(fy * shot.height()));
+  };
+  const auto reddish = [](const QColor &c) { return c.red() > 150 && c.blue() < 100; };
+  const auto bluish = [](const QColor &c) { return c.blue() > 150 && c.red() < 100; };
+  QWidget *left = editor.playerViewLeft();
+  QWidget *right = editor.playerViewRight();
+  EXPECT_TRUE(cliptest::waitUntil(
+      [&] {
+        const QColor bar = colourAt(right, 0.16, 0.5);
+        return reddish(colourAt(right, 0.425, 0.83)) && reddish(colourAt(right, 0.36, 0.42)) &&
+               bluish(colourAt(right, 0.425, 0.125)) && bluish(colourAt(right, 0.66, 0.625)) &&
+               bar.red() + bar.green() + bar.blue() < 30 && reddish(colourAt(left, 0.3, 0.25)) &&
+               bluish(colourAt(left, 0.3, 0.75)) && bluish(colourAt(left, 0.7, 0.25));
+      },
+      10000));
+  dwtest::saveScreenshot(editor.view(), QStringLiteral("video_editor_crop_turn"));
+  editor.windowDidClose();
+  QFile::remove(dwcommon::ZTEditFileDefaultPath());
+}
