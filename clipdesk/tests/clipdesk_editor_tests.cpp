@@ -539,3 +539,35 @@ TEST(EditorScreen, RealPlayerShowsCropAndQuarterTurnOnTheRightOnly) {
   editor.windowDidClose();
   QFile::remove(dwcommon::ZTEditFileDefaultPath());
 }
+
+TEST(EditorStress, CropChangesDuringPlaybackAndRepeatedOpeningsEndCleanly) {
+  const auto source = openSource(fixtures::audioVideo());
+  {
+    auto context = rpMake<RPVideoEditorContext>();
+    RPVideoEditorViewControl editor;
+    editor.view()->show();
+    editor.setSoureItem(source.get(), context);
+    editor.setupFilterTab();
+    auto crop = context->getItemWith<RPVideoSettingCrop>();
+    ASSERT_TRUE(crop);
+    for (int step = 0; step < 200; ++step) {
+      crop->setFrameLeft(step % 100);
+      QCoreApplication::processEvents();
+    }
+    editor.windowDidClose();
+  }
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    RecordingHost host;
+    auto context = rpMake<RPVideoEditorContext>();
+    source->sourceSeek(0);
+    RPVideoEditorViewControl editor;
+    editor.setDelegate(&host);
+    editor.view();
+    editor.setSoureItem(source.get(), context);
+    editor.setupFilterTab();
+    editor.cancelAction();
+    ASSERT_EQ(host.messages, std::vector<std::string>{"contextDidChanged"});
+    ASSERT_EQ(context->delegate(), nullptr);
+  }
+  QFile::remove(dwcommon::ZTEditFileDefaultPath());
+}
