@@ -196,6 +196,12 @@ void RPVideoEditorViewControl::configurePlayer() {
   player->setDelegate(adapter_.get());
 }
 
+RPCropView *RPVideoEditorViewControl::cropView() const {
+  return cropView_;
+}
+RPWaterMarkView *RPVideoEditorViewControl::waterMarkView() const {
+  return waterMarkView_;
+}
 QWidget *RPVideoEditorViewControl::playerViewLeft() const {
   return ui_ ? ui_->playerViewLeft : nullptr;
 }

@@ -164,8 +164,8 @@ class DW_EXPORT RPVideoEditorViewControl : public QObject,
   QStackedWidget *filterTab() const;
   RPEditMenuView *menuView() const;
   RPSliderEdt *playerTrackSlider() const;
-  RPCropView *cropView() const { return cropView_; }
-  RPWaterMarkView *waterMarkView() const { return waterMarkView_; }
+  RPCropView *cropView() const;
+  RPWaterMarkView *waterMarkView() const;
   QWidget *button(const char *objectName) const;
   RPBaseItem *panelAt(int index) const;
 
