@@ -246,6 +246,21 @@ TEST(EditorSnapshot, CancelGivesTheContextAsItWasAtOpening) {
   EXPECT_EQ(e.host.received->cutModel()->startTime(), 0);
 }
 
+TEST(EditorSnapshot, TheSnapshotIsAPropertyListWithTheContextsKeysInOrder) {
+  Editor e(fixtures::audioVideo());
+  QProcess plistutil;
+  plistutil.start("plistutil", {"-i", dwcommon::ZTEditFileDefaultPath()});
+  ASSERT_TRUE(plistutil.waitForFinished(10000));
+  ASSERT_EQ(plistutil.exitCode(), 0);
+  const QByteArray xml = plistutil.readAllStandardOutput();
+  const qsizetype cut = xml.indexOf("<key>cutModel</key>"), chapters = xml.indexOf("<key>chapterArr</key>"),
+                  items = xml.indexOf("<key>videoItemArr</key>");
+  EXPECT_GE(cut, 0);
+  EXPECT_LT(cut, chapters);
+  EXPECT_LT(chapters, items);
+  EXPECT_TRUE(xml.contains("<string>RPVideoEditorContext</string>"));
+}
+
 TEST(EditorSnapshot, SaveKeepsTheContextAndClearsTheCropFlag) {
   Editor e(fixtures::audioVideo());
   e.clickTab(RPEditorTabCrop);
