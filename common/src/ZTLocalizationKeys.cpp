@@ -250,7 +250,8 @@ const QStringList &ZTScenedeskLocalizationKeys() {
 const QStringList &ZTUnlistedLocalizationKeys() {
   static const QStringList keys = {
       u"ZT_C_SysLanguage"_s, u"Edit_NoSub"_s, u"TitlePreviewCtrl_Pause"_s, u"MusicSelectView_None"_s,
-      u"MusicSelectView_Other"_s, u"Edit_Position"_s, u"TemplateEditor_Canvas"_s,
+      u"MusicSelectView_Other"_s, u"Edit_Position"_s, u"TemplateEditor_Canvas"_s, u"TemplateEditor_ClipArt"_s,
+      u"TemplateEditor_Panel"_s,
       // The application window's own texts.
       u"AD_Save_Notice"_s, u"Menu_SaveTemplate"_s, u"Menu_SelectAll"_s, u"SaveWnd_Close"_s,
       // The burn step's own texts.

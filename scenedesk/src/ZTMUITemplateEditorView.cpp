@@ -110,6 +110,8 @@ void ZTMUITemplateEditorView::setDelegate(ZTMUITemplateEditorViewDelegate *deleg
 
 void ZTMUITemplateEditorView::setEditTemplate(ZTMenuTemplate *page) {
   if (page == editTemplate_) return;
+  const RPPtr<ZTMenuTemplate> previous = std::move(heldTemplate_);
+  heldTemplate_ = RPPtr<ZTMenuTemplate>(page);
   editTemplate_ = page;
   updateView();
 }

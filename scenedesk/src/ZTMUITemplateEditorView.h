@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JXRectAnchor.h"
+#include "RPObject.h"
 #include "ZTMUIEditViewItemControl.h"
 #include "ZTMenuTemplate.h"
 
@@ -260,6 +261,8 @@ class ZTMUITemplateEditorView : public QWidget, public ZTMenuEditItemDelegate {
   bool canHitTest() const;
 
   scenebase::ZTMenuTemplate *editTemplate_ = nullptr;
+  // Keeps the shown page alive: its owner may free it while the editor is hidden.
+  RPPtr<scenebase::ZTMenuTemplate> heldTemplate_;
   ZTMUITemplateEditorViewDelegate *delegate_ = nullptr;
   QPointer<QObject> delegateGuard_;
   bool delegateIsObject_ = false;

@@ -229,7 +229,8 @@ TEST_F(BurnTest, FolderRunAuthorsIntoBurnToAndReplacesOnlyAnEarlierDvd) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(disc.lengths[size_t(i)], expected[i], 0.5) << i;
   }
   EXPECT_EQ(offMainUpdates, 0);
-  EXPECT_NE(dwtest::readFile(info().logErrPath().toStdString()).find("dvdauthor"), std::string::npos);
+  EXPECT_NE(dwtest::readFile(info().logErrPath().toStdString()).find("DVDAuthor::dvdauthor"),
+            std::string::npos);
 
   // A folder of the user's under that name: refused before any title converts.
   fs::remove_all(parent / "E2E_DVD");
@@ -455,4 +456,34 @@ TEST_F(BurnTest, BadInputEndsTheRunWithTheStagesNoticeAndKeepsTheFiles) {
     qputenv("DISCWRIGHT_RESOURCES", savedResources);
   ctrl()->readFormatData();
   EXPECT_NE(ctrl()->getFormat(), nullptr);
+}
+
+TEST_F(BurnTest, TargetCheckRefusesLinksAndFoldersThatCannotBeWritten) {
+  openProjectAndGoToBurn();
+  const fs::path base = dwtest::makeTempDir("targets");
+  const fs::path chosen = base / "out";
+  chooseBurnToFolder(chosen);
+  typeName(QStringLiteral("E2E_DVD"));
+  fs::create_directories(base / "elsewhere");
+  fs::create_symlink(base / "elsewhere", chosen / "E2E_DVD");
+  setDrives({base / "disc.img"});
+  QTest::mouseClick(widget<QToolButton>("refreshButton"), Qt::LeftButton);
+  // The name is a link, even to an empty folder.
+  QTest::mouseClick(widget<QRadioButton>("folderRadioBtn"), Qt::LeftButton);
+  pressBurn();
+  EXPECT_EQ(nextNotice(5000), info().NoticeSelectFolderPath());
+  EXPECT_FALSE(sheetShown());
+  EXPECT_TRUE(fs::is_symlink(chosen / "E2E_DVD"));
+  EXPECT_TRUE(fs::is_directory(base / "elsewhere"));
+  // The chosen folder became a file: no image can go there.
+  fs::remove_all(chosen);
+  dwtest::writeFile(chosen, "a file of the user's");
+  for (const char *radio : {"IsoRadioBtn", "burnRadioBtn"}) {
+    QTest::mouseClick(widget<QRadioButton>(radio), Qt::LeftButton);
+    pressBurn();
+    EXPECT_EQ(nextNotice(5000), info().NoticeSelectFolderPath()) << radio;
+    EXPECT_FALSE(sheetShown());
+  }
+  EXPECT_EQ(dwtest::readFile(chosen), "a file of the user's");
+  EXPECT_FALSE(fs::exists(base / "disc.img"));
 }

@@ -1,6 +1,7 @@
 // Draws the menu template editor's pictures at build time: the two diagonal
-// resize cursors of the canvas, the right panel's tab and expand pictures and
-// the template list's stand-in thumbnail. Usage: make_scenedesk_images DIR
+// resize cursors of the canvas, the right panel's tab and expand pictures,
+// the template list's stand-in thumbnail and the stand-in for a missing
+// button icon. Usage: make_scenedesk_images DIR
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -129,6 +130,18 @@ QImage tabPicture(TabGlyph glyph, bool active) {
   return image;
 }
 
+// A 48x48 light grey tile with a grey rim: the stand-in for a navigation icon
+// that is missing or does not decode.
+QImage emptyIcon() {
+  QImage image = canvas(48, 48);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(150, 150, 150), 2));
+  p.setBrush(QColor(235, 235, 235));
+  p.drawRoundedRect(QRectF(3, 3, 42, 42), 8, 8);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -147,6 +160,7 @@ int main(int argc, char **argv) {
   } pictures[] = {
       {"pic_resize_turn_slant_cursor", [] { return diagonalCursor(true); }},
       {"pic_resize_slant_cursor", [] { return diagonalCursor(false); }},
+      {"pic_emptyIcon", emptyIcon},
       {"d3", placeholderThumbnail},
       {"pic_shrink", [] { return chevron(true); }},
       {"pic_extend", [] { return chevron(false); }},

@@ -1,0 +1,90 @@
+#include "ZTMUIIconButtonCustomizeViewCtr.h"
+
+#include "ZTMUIImageOpenPanel.h"
+#include "ui_ZTMUIIconButtonCustomizeViewCtr.h"
+
+#include <QFileDialog>
+
+namespace scenedesk {
+
+ZTMUIIconButtonCustomizeViewCtr::ZTMUIIconButtonCustomizeViewCtr(QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::ZTMUIIconButtonCustomizeViewCtr>()) {
+  ui_->setupUi(this);
+  ui_->box->setBackgroundRole(QPalette::Window);
+  ui_->previousCell->setAccessibleName(ui_->previousLabel->text());
+  ui_->playCell->setAccessibleName(ui_->playLabel->text());
+  ui_->nextCell->setAccessibleName(ui_->nextLabel->text());
+  connect(ui_->previousButton, &QPushButton::clicked, this,
+          &ZTMUIIconButtonCustomizeViewCtr::clickSetPreviousImage);
+  connect(ui_->playButton, &QPushButton::clicked, this, &ZTMUIIconButtonCustomizeViewCtr::clickSetPlayImage);
+  connect(ui_->nextButton, &QPushButton::clicked, this, &ZTMUIIconButtonCustomizeViewCtr::clickSetNextImage);
+  connect(ui_->applyButton, &QPushButton::clicked, this, &ZTMUIIconButtonCustomizeViewCtr::clickApplyButton);
+  connect(ui_->cancelButton, &QPushButton::clicked, this,
+          &ZTMUIIconButtonCustomizeViewCtr::clickCancelButton);
+}
+
+ZTMUIIconButtonCustomizeViewCtr::~ZTMUIIconButtonCustomizeViewCtr() = default;
+
+ZTMUIIconButtonCustomizeViewCtr *ZTMUIIconButtonCustomizeViewCtr::iconCustomizeViewCtr(QWidget *parent) {
+  return new ZTMUIIconButtonCustomizeViewCtr(parent);
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::setPrevious(const QImage &image) {
+  previous_ = image;
+  ui_->previousCell->setImage(image);
+  emit imagesChanged();
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::setPlay(const QImage &image) {
+  play_ = image;
+  ui_->playCell->setImage(image);
+  emit imagesChanged();
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::setNext(const QImage &image) {
+  next_ = image;
+  ui_->nextCell->setImage(image);
+  emit imagesChanged();
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::reset() {
+  setPrevious(QImage());
+  setPlay(QImage());
+  setNext(QImage());
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::clickSetPreviousImage() {
+  pickImage(&ZTMUIIconButtonCustomizeViewCtr::setPrevious);
+}
+void ZTMUIIconButtonCustomizeViewCtr::clickSetPlayImage() {
+  pickImage(&ZTMUIIconButtonCustomizeViewCtr::setPlay);
+}
+void ZTMUIIconButtonCustomizeViewCtr::clickSetNextImage() {
+  pickImage(&ZTMUIIconButtonCustomizeViewCtr::setNext);
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::pickImage(
+    void (ZTMUIIconButtonCustomizeViewCtr::*set)(const QImage &)) {
+  if (openPanel_) return;
+  openPanel_ = ZTMUIImageOpenPanel::beginSheet(this, [this, set](const QStringList &files) {
+    if (files.isEmpty()) return;
+    // Only the first chosen file counts; one that does not decode changes nothing.
+    const QImage image = ZTMUIImageOpenPanel::imageWithFile(files.first());
+    if (image.isNull()) {
+      ZTMUIImageOpenPanel::showUnreadableNotice(this, files.first());
+      return;
+    }
+    (this->*set)(image);
+  });
+  connect(openPanel_, &QObject::destroyed, this, [this] { openPanel_ = nullptr; });
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::clickApplyButton() {
+  if (delegate_) delegate_->ZTMUIIconButtonCustomizeDelegateApply(previous_, play_, next_, this);
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::clickCancelButton() {
+  if (delegate_) delegate_->ZTMUIIconButtonCustomizeDelegateCancel(this);
+}
+
+}  // namespace scenedesk
