@@ -551,6 +551,16 @@ TEST(EditorScreen, RealPlayerShowsCropAndQuarterTurnOnTheRightOnly) {
       },
       10000));
   dwtest::saveScreenshot(editor.view(), QStringLiteral("video_editor_crop_turn"));
+  // Capture writes the unedited picture at the source's size.
+  const QString capture =
+      QString::fromStdString((fixtures::scratch("editor_real_capture") / "shot.png").string());
+  host.capturePath = capture;
+  editor.captureAction();
+  const QImage captured(capture);
+  ASSERT_EQ(captured.size(), QSize(720, 480));
+  EXPECT_TRUE(reddish(captured.pixelColor(100, 100)));
+  EXPECT_TRUE(bluish(captured.pixelColor(600, 100)));
+  EXPECT_TRUE(bluish(captured.pixelColor(100, 400)));
   editor.windowDidClose();
   QFile::remove(dwcommon::ZTEditFileDefaultPath());
 }
