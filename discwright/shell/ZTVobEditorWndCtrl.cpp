@@ -1,5 +1,6 @@
 #include "ZTVobEditorWndCtrl.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTSnapshotDirManager.h"
 #include "ui_ZTVobEditorWndCtrl.h"
 
@@ -32,6 +33,9 @@ class CloseWatcher : public QObject {
 ZTVobEditorWndCtrl::ZTVobEditorWndCtrl(QObject *parent) : QObject(parent) {}
 
 ZTVobEditorWndCtrl::~ZTVobEditorWndCtrl() {
+  editorWindowDidClose();
+  // The editor takes its view and panels down itself, before the window goes.
+  viewController_.reset();
   if (window_) delete window_.data();
 }
 
@@ -41,6 +45,8 @@ QWidget *ZTVobEditorWndCtrl::window() {
     ui_ = std::make_unique<Ui::ZTVobEditorWndCtrl>();
     ui_->setupUi(window);
     window->installEventFilter(new CloseWatcher(this, window));
+    connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, window,
+            [this] { languageDidChanged(); });
     window_ = window;
   }
   return window_;
@@ -49,9 +55,29 @@ QWidget *ZTVobEditorWndCtrl::window() {
 void ZTVobEditorWndCtrl::setTitleMode(ZTDVDTitle *title) {
   titleMode_ = RPPtr<ZTDVDTitle>(title);
   media_ = title ? title->vob() : nullptr;
-  if (media_ && media_->demuxerSource()) media_->seekTo(0);
+  QWidget *w = window();
+  // The editor before detaches its player and leaves the window with its view.
+  if (viewController_) {
+    if (!editorClosed_) viewController_->windowDidClose();
+    viewController_.reset();
+  }
+  viewController_ = clipdesk::RPVideoEditorViewControl::videoEditorViewCtrl();
+  viewController_->setDelegate(this);
+  viewController_->setNeedShowApplyToAll(false);
+  QWidget *view = viewController_->view();
+  view->setParent(w);
+  view->move(0, 0);
+  w->resize(view->size());
+  view->show();
   editorClosed_ = false;
-  window()->show();
+  RPPtr<RPDemuxerSource> source = media_ ? media_->demuxerSource() : nullptr;
+  // A title whose source did not open shows the editor without a picture.
+  if (source) {
+    media_->seekTo(0);
+    viewController_->setSoureItem(source.get(), media_->context());
+    viewController_->setupFilterTab();
+  }
+  w->show();
 }
 
 void ZTVobEditorWndCtrl::showWindow() {
@@ -67,7 +93,9 @@ void ZTVobEditorWndCtrl::showWindow() {
 }
 
 void ZTVobEditorWndCtrl::editorWindowDidClose() {
+  if (editorClosed_) return;
   editorClosed_ = true;
+  if (viewController_) viewController_->windowDidClose();
 }
 
 void ZTVobEditorWndCtrl::closeWindow() {
@@ -76,11 +104,13 @@ void ZTVobEditorWndCtrl::closeWindow() {
 }
 
 bool ZTVobEditorWndCtrl::windowShouldClose(QWidget *) {
-  if (!editorClosed_) editorWindowDidClose();
+  editorWindowDidClose();
   return true;
 }
 
-void ZTVobEditorWndCtrl::languageDidChanged() {}
+void ZTVobEditorWndCtrl::languageDidChanged() {
+  if (viewController_) viewController_->setLanguage(ZTInternationalizationMgr::sharedObject()->language());
+}
 
 int32_t ZTVobEditorWndCtrl::getIndexWith(const ZTDVDTitle *object, const ZTDVDTitleset::TitleList &array) {
   for (size_t i = 0; i < array.size(); ++i)
@@ -100,12 +130,13 @@ void ZTVobEditorWndCtrl::updateTitleModeThumbnail() {
   }
 }
 
-void ZTVobEditorWndCtrl::contextDidChanged(const RPPtr<clipdesk::RPVideoEditorContext> &context, QObject *) {
+void ZTVobEditorWndCtrl::contextDidChanged(const RPPtr<clipdesk::RPVideoEditorContext> &context,
+                                           clipdesk::RPVideoEditorViewControl *) {
   if (media_) media_->setVideoContext(context);
   if (delegate_) delegate_->VobEditorWndClose();
 }
 
-void ZTVobEditorWndCtrl::editWindowWillClose(QObject *) {
+void ZTVobEditorWndCtrl::editWindowWillClose(clipdesk::RPVideoEditorViewControl *) {
   if (delegate_) delegate_->VobEditorWndClose();
 }
 
@@ -123,11 +154,13 @@ void ZTVobEditorWndCtrl::applyToAll(
   }
 }
 
-void ZTVobEditorWndCtrl::effectItemAplayToAllAction(clipdesk::RPVideoEditorContext *context, QObject *) {
+void ZTVobEditorWndCtrl::effectItemAplayToAllAction(clipdesk::RPVideoEditorContext *context,
+                                                    clipdesk::RPVideoEditorViewControl *) {
   applyToAll(&clipdesk::RPVideoEditorContext::copyEffectFrom, context);
 }
 
-void ZTVobEditorWndCtrl::waterMarkItemAplayToAllAction(clipdesk::RPVideoEditorContext *context, QObject *) {
+void ZTVobEditorWndCtrl::waterMarkItemAplayToAllAction(clipdesk::RPVideoEditorContext *context,
+                                                       clipdesk::RPVideoEditorViewControl *) {
   applyToAll(&clipdesk::RPVideoEditorContext::copyWaterMarkFrom, context);
 }
 
@@ -141,12 +174,12 @@ QString ZTVobEditorWndCtrl::snapshotFileName(const QString &titleName) {
   return name.isEmpty() ? QStringLiteral("Title") : name;
 }
 
-QString ZTVobEditorWndCtrl::capturePathObject(QObject *) {
+std::optional<QString> ZTVobEditorWndCtrl::capturePathObject(clipdesk::RPVideoEditorViewControl *) {
   const QString name = titleMode_ ? titleMode_->name() : QString();
   return QStringLiteral("%1/%2.png").arg(ZTSnapshotDirManager::snapshotDirPath(), snapshotFileName(name));
 }
 
-void ZTVobEditorWndCtrl::thumbImgDidChanged(const QString &path, QObject *) {
+void ZTVobEditorWndCtrl::thumbImgDidChanged(const QString &path, clipdesk::RPVideoEditorViewControl *) {
   if (!titleMode_) return;
   // An unreadable file leaves no cover.
   titleMode_->setIcon(QImage(path));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RPVideoEditorContext.h"
+#include "RPVideoEditorViewControl.h"
 #include "ZTDVDTitle.h"
 #include "ZTDVDTitleset.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ZTVobEditorWndCtrl;
@@ -28,7 +30,7 @@ class ZTVobEditorWndCtrlDelegate {
 // The window in which one title is edited, and the host side of the video
 // editor it holds: apply-to-all copies, the snapshot's path and cover, the
 // context a Cancel restored, and the end of editing.
-class ZTVobEditorWndCtrl : public QObject {
+class ZTVobEditorWndCtrl : public QObject, public clipdesk::RPVideoEditorViewControlDelegate {
   Q_OBJECT
 
  public:
@@ -48,13 +50,19 @@ class ZTVobEditorWndCtrl : public QObject {
   static int32_t getIndexWith(const ZTDVDTitle *object, const ZTDVDTitleset::TitleList &array);
   void updateTitleModeThumbnail();
 
+  // The embedded editor, made anew for every title set.
+  clipdesk::RPVideoEditorViewControl *viewController() const { return viewController_.get(); }
+
   // The editor's messages.
-  void contextDidChanged(const RPPtr<clipdesk::RPVideoEditorContext> &context, QObject *sender);
-  void editWindowWillClose(QObject *sender);
-  void effectItemAplayToAllAction(clipdesk::RPVideoEditorContext *context, QObject *sender);
-  void waterMarkItemAplayToAllAction(clipdesk::RPVideoEditorContext *context, QObject *sender);
-  QString capturePathObject(QObject *sender);
-  void thumbImgDidChanged(const QString &path, QObject *sender);
+  void contextDidChanged(const RPPtr<clipdesk::RPVideoEditorContext> &context,
+                         clipdesk::RPVideoEditorViewControl *sender) override;
+  void editWindowWillClose(clipdesk::RPVideoEditorViewControl *sender) override;
+  void effectItemAplayToAllAction(clipdesk::RPVideoEditorContext *context,
+                                  clipdesk::RPVideoEditorViewControl *sender) override;
+  void waterMarkItemAplayToAllAction(clipdesk::RPVideoEditorContext *context,
+                                     clipdesk::RPVideoEditorViewControl *sender) override;
+  std::optional<QString> capturePathObject(clipdesk::RPVideoEditorViewControl *sender) override;
+  void thumbImgDidChanged(const QString &path, clipdesk::RPVideoEditorViewControl *sender) override;
 
   // A title's name as a snapshot file name that stays inside the folder.
   static QString snapshotFileName(const QString &titleName);
@@ -67,6 +75,7 @@ class ZTVobEditorWndCtrl : public QObject {
 
   QPointer<QWidget> window_;
   std::unique_ptr<Ui::ZTVobEditorWndCtrl> ui_;
+  std::unique_ptr<clipdesk::RPVideoEditorViewControl> viewController_;
   ZTVobEditorWndCtrlDelegate *delegate_ = nullptr;
   QPointer<ZTDVDTitleset> titleSet_;
   RPPtr<ZTDVDTitle> titleMode_;

@@ -5,8 +5,11 @@
 #include "ZTDVDTitleset.h"
 #include "ZTSnapshotDirManager.h"
 #include "ZTVobEditorWndCtrl.h"
+#include "guisupport.h"
 #include "testsupport.h"
 
+#include <QPointer>
+#include <QStackedWidget>
 #include <QStandardPaths>
 
 using namespace discwright;
@@ -71,7 +74,7 @@ TEST_F(TitleWindow, SnapshotNamesStayInTheSnapshotFolder) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     title(0)->setName(c.name);
-    EXPECT_EQ(ctrl.capturePathObject(nullptr), folder + "/" + c.file);
+    EXPECT_EQ(ctrl.capturePathObject(nullptr).value_or(QString()), folder + "/" + c.file);
   }
   ctrl.closeWindow();
 }
@@ -81,7 +84,7 @@ TEST_F(TitleWindow, SnapshotBecomesTheCover) {
   ZTVobEditorWndCtrl ctrl;
   ctrl.setTitleSet(mgr().titleSet());
   ctrl.setTitleMode(title(1));
-  const QString path = ctrl.capturePathObject(nullptr);
+  const QString path = ctrl.capturePathObject(nullptr).value_or(QString());
   QImage picture(32, 24, QImage::Format_RGB32);
   picture.fill(QColor(10, 200, 30));
   ASSERT_TRUE(picture.save(path));
@@ -121,6 +124,46 @@ TEST_F(TitleWindow, SaveAndCancelTellTheStepAndTheCloseButtonDoesNot) {
   ctrl.window()->close();
   EXPECT_FALSE(ctrl.window()->isVisible());
   EXPECT_EQ(counter.closes, 2);
+}
+
+TEST_F(TitleWindow, TheWindowHoldsTheEditorAndCancelGivesBackItsContext) {
+  addClips(2);
+  CloseCounter counter;
+  ZTVobEditorWndCtrl ctrl;
+  ctrl.setDelegate(&counter);
+  ctrl.setTitleSet(mgr().titleSet());
+  ctrl.setTitleMode(title(0));
+  ASSERT_NE(ctrl.viewController(), nullptr);
+  QPointer<QWidget> firstView = ctrl.viewController()->view();
+  // Another title gets an editor of its own; the first one's view leaves the window.
+  ctrl.setTitleMode(title(1));
+  EXPECT_TRUE(firstView.isNull());
+  ctrl.showWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.window()));
+  clipdesk::RPVideoEditorViewControl *editor = ctrl.viewController();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->delegate(), &ctrl);
+  QWidget *view = editor->view();
+  EXPECT_EQ(view->window(), ctrl.window());
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(ctrl.window()->size(), QSize(1000, 770));
+  EXPECT_EQ(editor->editContext().get(), title(1)->vob()->context().get());
+  EXPECT_EQ(editor->filterTab()->count(), 8);
+  const QImage shot = dwtest::saveScreenshot(ctrl.window(), QStringLiteral("title_editor_window"));
+  EXPECT_EQ(shot.deviceIndependentSize().toSize(), QSize(1000, 770));
+
+  const RPPtr<clipdesk::RPVideoEditorContext> live = title(1)->vob()->context();
+  QTest::mouseClick(editor->button("cancelButton"), Qt::LeftButton);
+  EXPECT_EQ(counter.closes, 1);
+  EXPECT_FALSE(ctrl.window()->isVisible());
+  ASSERT_TRUE(title(1)->vob()->context());
+  EXPECT_NE(title(1)->vob()->context().get(), live.get());
+  EXPECT_EQ(title(1)->vob()->context().get(), editor->editContext().get());
+  // Closing again, by program and by the close button, is safe and tells nobody.
+  ctrl.closeWindow();
+  ctrl.window()->close();
+  EXPECT_EQ(counter.closes, 1);
+  QFile::remove(clipdesk::RPVideoEditorViewControl::getEditFileDefaultPath());
 }
 
 }  // namespace
