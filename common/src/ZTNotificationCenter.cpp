@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVariant>
 
 #include <utility>
 
@@ -15,11 +16,9 @@ namespace {
 // each deliverable a different one.
 constexpr QEvent::Type kNotificationEvent = static_cast<QEvent::Type>(QEvent::User + 0x2a71);
 
-class NotificationEvent : public QEvent {
- public:
-  explicit NotificationEvent(QString name) : QEvent(kNotificationEvent), name(std::move(name)) {}
-  const QString name;
-};
+// The name rides on the application object, not in an event subclass: each
+// copy's subclass is a type of its own, so another copy could not cast to it.
+constexpr const char *kNotificationName = "_dwNotificationName";
 
 }  // namespace
 
@@ -48,8 +47,13 @@ ZTNotificationCenter *ZTNotificationCenter::defaultCenter() {
 void ZTNotificationCenter::post(const QString &name) {
   ZTNotificationCenter *own = defaultCenter();
   if (QCoreApplication *app = QCoreApplication::instance(); app && own->filtering_) {
-    NotificationEvent event(name);
+    // Restored afterwards, so a notice posted while another is delivered
+    // leaves the outer name in place.
+    const QVariant outer = app->property(kNotificationName);
+    app->setProperty(kNotificationName, name);
+    QEvent event(kNotificationEvent);
     QCoreApplication::sendEvent(app, &event);
+    app->setProperty(kNotificationName, outer);
   } else {
     own->deliver(name);
   }
@@ -61,7 +65,7 @@ void ZTNotificationCenter::postLanguageDidChange() {
 
 bool ZTNotificationCenter::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == kNotificationEvent && watched == QCoreApplication::instance())
-    deliver(static_cast<NotificationEvent *>(event)->name);
+    deliver(QCoreApplication::instance()->property(kNotificationName).toString());
   return false;  // every other center hears it too
 }
 

@@ -25,6 +25,9 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace discfire;
 namespace fs = std::filesystem;
 
@@ -375,15 +378,28 @@ TEST(ProbeBurn, NoFalseSuccessOnAMissingDriveOrOntoTheImageItself) {
 }
 
 namespace {
+// The whole of a /proc file, or "" when it cannot be read (read() answers
+// ESRCH once the process is gone, which a filebuf turns into an exception).
+std::string procFile(const fs::path &path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+  ::close(fd);
+  return bytes;
+}
+
 // The processes whose command line holds marker, zombies left out.
 std::vector<pid_t> processesWith(const std::string &marker) {
   std::vector<pid_t> found;
   for (const auto &entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream cmdline(entry.path() / "cmdline"), stat(entry.path() / "stat");
-    std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>()), line;
-    std::getline(stat, line);
+    // A process may end while it is read: its files then read as empty.
+    const std::string args = procFile(entry.path() / "cmdline");
+    const std::string stat = procFile(entry.path() / "stat");
+    const std::string line = stat.substr(0, stat.find('\n'));
     const size_t close = line.rfind(')');
     const bool zombie = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
     if (!zombie && args.find(marker) != std::string::npos) found.push_back(pid_t(std::stoi(name)));

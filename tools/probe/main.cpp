@@ -68,6 +68,10 @@ const Subcommand kSubcommands[] = {
      "author P.oztproject --out DIR [--iso FILE] [--units N]   convert and author a DVD-Video folder (and "
      "its image); print stages and end codes",
      probeAuthor},
+    {"editor",
+     "editor FILE [--context CTX] [--out CTX] [--seconds S]   the video editor in a window; print the host\n"
+     "        messages; --out: the context after Save or Cancel",
+     probeEditor},
     {"widget",
      "widget slider|tabbar|trim|crop|panels|watermark [--frame PICTURE] [--lang NAME] [--grab FILE.png]\n"
      "        [--seconds S]   a video editor widget in a window; print its delegate messages and model\n"

@@ -57,3 +57,4 @@ int probeAuthor(const std::vector<std::string> &args);
 // [--seconds S] shows one in a window and prints its delegate messages and
 // model changes; --grab writes the window's picture and ends.
 int probeWidget(const std::vector<std::string> &args);
+int probeEditor(const std::vector<std::string> &args);

@@ -18,9 +18,9 @@ namespace {
 // A running probe whose output is read line by line.
 class Probe {
  public:
-  explicit Probe(const QStringList &args) {
+  explicit Probe(const QStringList &args, const QString &subcommand = QStringLiteral("widget")) {
     process_.setProgram(QStringLiteral(DW_PROBE_PATH));
-    process_.setArguments(QStringList{QStringLiteral("widget")} + args);
+    process_.setArguments(QStringList{subcommand} + args);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start();
   }
@@ -243,4 +243,43 @@ TEST(ProbeWidgetWindows, DraggingTheWatermarkBoxInFrench) {
   // The box's left 75 + 60 points and its lower edge 187.5 - 40 points, at
   // 0.75 points per pixel: left 180, top 480 - 32 - 147.5 / 0.75.
   EXPECT_EQ(probe.waitFor("^change 16 x=180 "), "change 16 x=180 y=251 w=162 h=32");
+}
+
+TEST(ProbeEditorWindow, CancelAfterPickingCropGivesTheOpeningContextBack) {
+  const auto dir = dwtest::makeTempDir("probe_editor");
+  const std::string clip = (dir / "clip.mp4").string();
+  ASSERT_EQ(dwtest::run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc=s=320x240:r=25:d=3", "-c:v", "mpeg4", clip})
+                .exitCode,
+            0);
+  const QString first = QString::fromStdString((dir / "first.ctx").string());
+  const QString second = QString::fromStdString((dir / "second.ctx").string());
+  const auto clickCentre = [](const QRect &r) {
+    xdotool({"mousemove", num(r.center().x()), num(r.center().y()), "click", "1"});
+  };
+  // The first opening makes every item; the second opens on that context,
+  // picks Crop and cancels.
+  const struct {
+    QStringList args;
+    bool pickCrop;
+  } runs[] = {{{QString::fromStdString(clip), "--out", first}, false},
+              {{QString::fromStdString(clip), "--context", first, "--out", second}, true}};
+  for (const auto &run : runs) {
+    Probe probe(run.args, QStringLiteral("editor"));
+    EXPECT_FALSE(probe.waitFor("^Did Playing$").isEmpty());
+    const QRect crop = rectOf(probe.waitFor("^tab 1 "));
+    const QRect cancel = rectOf(probe.waitFor("^cancelButton "));
+    ASSERT_FALSE(cancel.isEmpty());
+    if (run.pickCrop) clickCentre(crop);
+    clickCentre(cancel);
+    EXPECT_FALSE(probe.waitFor("^contextDidChanged$").isEmpty());
+    EXPECT_EQ(probe.finish(), 0);
+  }
+  const auto dump = [](const QString &file) {
+    return dwtest::run({DW_PROBE_PATH, "archive-dump", file.toStdString()});
+  };
+  const auto a = dump(first), b = dump(second);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_NE(a.out.find("RPVideoSettingCrop"), std::string::npos);
+  EXPECT_EQ(b.out, a.out);
 }
