@@ -23,6 +23,7 @@ class ZTMenuTemplateEditorViewCtrl;
 class ZTMUITemplateEditorView;
 class ZTMUITemplateMgrControl;
 class ZTMUIBackgroundEditViewControl;
+class ZTMUIButtonListViewControl;
 class ZTMUTextListViewControl;
 class ZTMUClipArtListViewControl;
 class ZTMUIEditViewItemControl;
@@ -70,6 +71,13 @@ class DW_EXPORT ZTMenuTemplateEditorViewCtrl : public QObject {
   Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
   Q_PROPERTY(bool canAlign READ canAlign NOTIFY canAlignChanged)
   Q_PROPERTY(int activeTab READ activeTab NOTIFY activeTabChanged)
+  Q_PROPERTY(bool enablePrevious READ enablePrevious WRITE setEnablePrevious NOTIFY enableButtonsChanged)
+  Q_PROPERTY(bool enablePlay READ enablePlay WRITE setEnablePlay NOTIFY enableButtonsChanged)
+  Q_PROPERTY(bool enableNext READ enableNext WRITE setEnableNext NOTIFY enableButtonsChanged)
+  Q_PROPERTY(
+      bool showPreviousButton READ showPreviousButton WRITE setShowPreviousButton NOTIFY showButtonsChanged)
+  Q_PROPERTY(bool showPlayButton READ showPlayButton WRITE setShowPlayButton NOTIFY showButtonsChanged)
+  Q_PROPERTY(bool showNextButton READ showNextButton WRITE setShowNextButton NOTIFY showButtonsChanged)
 
  public:
   // Right-panel tabs.
@@ -119,10 +127,26 @@ class DW_EXPORT ZTMenuTemplateEditorViewCtrl : public QObject {
   bool canRedo() const;
   bool canAlign() const;
 
+  // Whether the buttons panel offers the previous, play and next buttons.
+  bool enablePrevious() const;
+  void setEnablePrevious(bool enable);
+  bool enablePlay() const;
+  void setEnablePlay(bool enable);
+  bool enableNext() const;
+  void setEnableNext(bool enable);
+  // Whether the page shows its previous, play and next buttons; false without a page.
+  bool showPreviousButton() const;
+  void setShowPreviousButton(bool show);
+  bool showPlayButton() const;
+  void setShowPlayButton(bool show);
+  bool showNextButton() const;
+  void setShowNextButton(bool show);
+
   // The parts, for the host's tests and the interface.
   ZTMUITemplateEditorView *editView() const;
   ZTMUITemplateMgrControl *templateMgrControl() const;
   ZTMUIBackgroundEditViewControl *backgroundViewControl();
+  ZTMUIButtonListViewControl *buttonViewControl();
   ZTMUTextListViewControl *textViewControl();
   ZTMUClipArtListViewControl *clipArtViewControl();
   // Whether a tab's panel was made yet.
@@ -144,6 +168,8 @@ class DW_EXPORT ZTMenuTemplateEditorViewCtrl : public QObject {
   void canRedoChanged(bool canRedo);
   void canAlignChanged(bool canAlign);
   void activeTabChanged(int tab);
+  void enableButtonsChanged();
+  void showButtonsChanged();
 
  private:
   class Private;

@@ -5,6 +5,7 @@
 #include "ZTMUBaseFunction.h"
 #include "ZTMUClipArtListViewControl.h"
 #include "ZTMUIBackgroundEditViewControl.h"
+#include "ZTMUIButtonListViewControl.h"
 #include "ZTMUIEditViewItemControl.h"
 #include "ZTMUITemplateEditorView.h"
 #include "ZTMUITemplateMgrControl.h"
@@ -43,6 +44,7 @@ QIcon bundleIcon(const QString &name) {
 // The controller's side of the panels' and the canvas's protocols, kept out of
 // the exported header.
 class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate,
+                                              public ZTMUIButtonLisDelegate,
                                               public ZTMUIArtclipLisDelegate,
                                               public ZTMUTextListDelegate,
                                               public ZTMUITemplateEditorViewDelegate,
@@ -55,6 +57,7 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
   std::unique_ptr<QWidget> root_;
   Ui::ZTMenuTemplateEditorViewCtrl ui_;
   QPointer<ZTMUIBackgroundEditViewControl> background_;
+  QPointer<ZTMUIButtonListViewControl> buttons_;
   QPointer<ZTMUTextListViewControl> text_;
   QPointer<ZTMUClipArtListViewControl> clipArt_;
   QPointer<ZTMUITemplateMgrControl> templateMgr_;
@@ -121,6 +124,7 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
         editing && !items.empty() && items.front() == editing)
       q_->changeTabForEditItem(editing);
     ZTMUTextInspectionCtr::TextStorageList texts, labels;
+    bool buttonMet = false;
     for (ZTMUIEditViewItemControl *item : items) {
       scenebase::ZTMenuElement *element = item->element();
       if (!element) continue;
@@ -128,10 +132,14 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
         if (QTextDocument *storage = item->textStorage()) texts.append(storage);
       } else if (element->type() == scenebase::ZTMenuElementTypeButton) {
         if (QTextDocument *storage = item->textStorage()) labels.append(storage);
+        if (!buttonMet) {
+          buttonMet = true;
+          showButtonInPanel(static_cast<ZTMenuButton *>(element));
+        }
       }
     }
     q_->textViewControl()->setSelectTextArray(texts);
-    // The buttons panel takes the labels once it exists.
+    q_->buttonViewControl()->setSelectTextArray(labels);
     if (ZTMenuTemplate *page = canvas()->editTemplate(); page && page->backgroundID())
       q_->backgroundViewControl()->setSelectBkID(page->backgroundID());
     const bool align = canvas()->canAlignSelection();
@@ -139,6 +147,28 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
       lastCanAlign_ = align;
       emit q_->canAlignChanged(align);
     }
+  }
+
+  // The first selected button sets the buttons panel's type, style and row,
+  // none of which the panel reports back while needSend is off.
+  void showButtonInPanel(ZTMenuButton *button) {
+    ZTMUIButtonListViewControl *panel = q_->buttonViewControl();
+    panel->setNeedSend(false);
+    const int previousStyle = panel->buttonStyle();
+    const int type = int(button->buttonType());
+    panel->setButtonType(type);
+    panel->setButtonStyle(int(button->buttonStyle()));
+    if (panel->buttonType() != 0 && panel->buttonStyle() != 1 && previousStyle != 2 && previousStyle != 4) {
+      // The panel swaps its list to icon sets on a later turn; the row follows it.
+      QTimer::singleShot(0, panel, [panel, type, held = RPPtr<ZTMenuButton>(button)] {
+        panel->setButtonType(type);
+        panel->setSelectResourceID(held->resourceID());
+        panel->setNeedSend(true);
+      });
+      return;
+    }
+    panel->setSelectResourceID(button->resourceID());
+    panel->setNeedSend(true);
   }
 
   // Template manager selection.
@@ -196,6 +226,31 @@ class ZTMenuTemplateEditorViewCtrl::Private : public ZTMUIBackgroundListDelegate
                                                          ZTMUIBackgroundEditViewControl *) override {
     canvas()->changeBackgroundWithID(backgroundID);
   }
+  // ZTMUIButtonLisDelegate
+  void ZTMUIButtonLisDelegateAddButton(const char *resourceID, ZTMUITextStoragePtr text, int style,
+                                       int type) override {
+    if (delegate_ && !delegate_->canAddButton(canvas()->editTemplate(), type, q_)) return;
+    canvas()->addButtonWithID(resourceID, text.get(), style, type);
+  }
+  void ZTMUIButtonLisDelegateSelectButton(const char *resourceID, ZTMUITextStoragePtr text, int style,
+                                          int type) override {
+    canvas()->updateSelectButtonWithID(resourceID, style, type, text.get());
+  }
+  void ZTMUIButtonLisChangeShowMenuButton(const char *resourceID, ZTMUITextStoragePtr text, int style,
+                                          bool show, int type) override {
+    canvas()->changeShowMenuButton(resourceID, text.get(), style, show, type);
+  }
+  void ZTMUIButtonListChangeType(int type) override { canvas()->needSelectWithTypeChange(type); }
+  void ZTMUIButtonListChangeMenuButtonStyle(const char *resourceID, ZTMUITextStoragePtr text,
+                                            int style) override {
+    canvas()->changeMenuButtonStyle(resourceID, text.get(), style);
+  }
+  bool showPreviousButton() const override { return canvas()->showPreviousButton(); }
+  bool showPlayButton() const override { return canvas()->showPlayButton(); }
+  bool showNextButton() const override { return canvas()->showNextButton(); }
+  void setShowPreviousButton(bool show) override { q_->setShowPreviousButton(show); }
+  void setShowPlayButton(bool show) override { q_->setShowPlayButton(show); }
+  void setShowNextButton(bool show) override { q_->setShowNextButton(show); }
   // ZTMUIArtclipLisDelegate
   void ZTMUIArtclipLisDelegateSelectArtclip(const char *artclipID) override {
     canvas()->updateSelectArtclipWithID(artclipID);
@@ -250,6 +305,11 @@ ZTMenuTemplateEditorViewCtrl::ZTMenuTemplateEditorViewCtrl(QObject *parent)
   ZTMUITemplateEditorView *canvas = d_->canvas();
   connect(canvas, &ZTMUITemplateEditorView::selectItemArrayChanged, this,
           [this] { d_->selectionDidChange(); });
+  // The page's show flags, for the host and the buttons panel's check boxes.
+  connect(canvas, &ZTMUITemplateEditorView::editTemplateValueChanged, this, [this] {
+    if (d_->buttons_) d_->buttons_->delegateShowButtonsChanged();
+    emit showButtonsChanged();
+  });
   connect(canvas, &ZTMUITemplateEditorView::canAlignSelectionChanged, this, [this](bool align) {
     d_->lastCanAlign_ = align;
     emit canAlignChanged(align);
@@ -305,6 +365,15 @@ ZTMUIBackgroundEditViewControl *ZTMenuTemplateEditorViewCtrl::backgroundViewCont
   return d_->background_;
 }
 
+ZTMUIButtonListViewControl *ZTMenuTemplateEditorViewCtrl::buttonViewControl() {
+  if (!d_->buttons_) {
+    d_->buttons_ = ZTMUIButtonListViewControl::buttonListViewControl(d_->ui_.listBaseView);
+    d_->buttons_->setDelegate(d_.get());
+    d_->place(d_->buttons_, d_->activeTab_ != ButtonsTab);
+  }
+  return d_->buttons_;
+}
+
 ZTMUTextListViewControl *ZTMenuTemplateEditorViewCtrl::textViewControl() {
   if (!d_->text_) {
     d_->text_ = ZTMUTextListViewControl::textListViewControl(d_->ui_.listBaseView);
@@ -341,6 +410,8 @@ bool ZTMenuTemplateEditorViewCtrl::hasPanelForTab(int tab) const {
   switch (tab) {
     case BackgroundTab:
       return d_->background_ != nullptr;
+    case ButtonsTab:
+      return d_->buttons_ != nullptr;
     case TextTab:
       return d_->text_ != nullptr;
     case ClipArtTab:
@@ -358,6 +429,8 @@ QWidget *ZTMenuTemplateEditorViewCtrl::viewForTab(int tab) {
   switch (tab) {
     case BackgroundTab:
       return backgroundViewControl();
+    case ButtonsTab:
+      return buttonViewControl();
     case TextTab:
       return textViewControl();
     case ClipArtTab:
@@ -365,7 +438,6 @@ QWidget *ZTMenuTemplateEditorViewCtrl::viewForTab(int tab) {
     case AccessoryTab:
       return d_->accessory_;
     default:
-      // The buttons panel is not part of this editor yet.
       return nullptr;
   }
 }
@@ -461,6 +533,7 @@ void ZTMenuTemplateEditorViewCtrl::setPackage(ZTMenuTemplatePackage *package) {
   if (!package) return;
   if (d_->clipArt_) d_->clipArt_->setArtclipManager(package->artclipResManger());
   backgroundViewControl()->setPackage(package);
+  buttonViewControl()->setPackage(package);
   templateMgrControl()->setPackage(package);
 }
 
@@ -475,6 +548,7 @@ void ZTMenuTemplateEditorViewCtrl::setEditTemplate(ZTMenuTemplate *page) {
   d_->shown_ = RPPtr<ZTMenuTemplate>(page);
   backgroundViewControl()->setEditTemplate(page);
   d_->canvas()->setEditTemplate(page);
+  buttonViewControl()->setCurTemplateValue(page);
   if (!isTemplateCreateApp()) {
     ZTMenuButton *first = page && page->countOfButtonList() > 0 ? page->buttonAtIndex(0) : nullptr;
     d_->templateButton_ = first ? rpMake<ZTMenuButton>(*first) : nullptr;
@@ -538,6 +612,60 @@ void ZTMenuTemplateEditorViewCtrl::savePackage() {
   d_->package_->saveData();
   ZTMUIUndoManager::shareObject()->removeAllActions();
   ZTMUIUndoManager::shareObject()->setChange(false);
+}
+
+// Navigation buttons ------------------------------------------------------
+
+bool ZTMenuTemplateEditorViewCtrl::enablePrevious() const {
+  return !d_->buttons_ || !d_->buttons_->disablePrevious();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setEnablePrevious(bool enable) {
+  buttonViewControl()->setDisablePrevious(!enable);
+  emit enableButtonsChanged();
+}
+
+bool ZTMenuTemplateEditorViewCtrl::enablePlay() const {
+  return !d_->buttons_ || !d_->buttons_->disablePlay();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setEnablePlay(bool enable) {
+  buttonViewControl()->setDisablePlay(!enable);
+  emit enableButtonsChanged();
+}
+
+bool ZTMenuTemplateEditorViewCtrl::enableNext() const {
+  return !d_->buttons_ || !d_->buttons_->disableNext();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setEnableNext(bool enable) {
+  buttonViewControl()->setDisableNext(!enable);
+  emit enableButtonsChanged();
+}
+
+// The canvas reports the change through editTemplateValueChanged.
+bool ZTMenuTemplateEditorViewCtrl::showPreviousButton() const {
+  return d_->canvas()->showPreviousButton();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setShowPreviousButton(bool show) {
+  d_->canvas()->setShowPreviousButton(show);
+}
+
+bool ZTMenuTemplateEditorViewCtrl::showPlayButton() const {
+  return d_->canvas()->showPlayButton();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setShowPlayButton(bool show) {
+  d_->canvas()->setShowPlayButton(show);
+}
+
+bool ZTMenuTemplateEditorViewCtrl::showNextButton() const {
+  return d_->canvas()->showNextButton();
+}
+
+void ZTMenuTemplateEditorViewCtrl::setShowNextButton(bool show) {
+  d_->canvas()->setShowNextButton(show);
 }
 
 // Edit menu ---------------------------------------------------------------

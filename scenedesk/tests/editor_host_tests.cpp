@@ -7,11 +7,15 @@
 #include "RPUserDefaults.h"
 #include "ZTMUClipArtListViewControl.h"
 #include "ZTMUIBackgroundEditViewControl.h"
+#include "ZTMUIButtonListViewControl.h"
 #include "ZTMUITemplateEditorView.h"
 #include "ZTMUITemplateMgrControl.h"
 #include "ZTMUIUndoManager.h"
+#include "ZTMUImageListInspectionCtr.h"
+#include "ZTMUImageListViewControl.h"
 #include "ZTMUTextListViewControl.h"
 #include "ZTMenuButton.h"
+#include "ZTMenuButtonResourceMgr.h"
 #include "ZTMenuPackageMgr.h"
 #include "ZTMenuTemplate.h"
 #include "ZTMenuTemplateCategory.h"
@@ -22,6 +26,7 @@
 #include "guisupport.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QToolButton>
@@ -236,6 +241,145 @@ TEST_F(EditorHost, TitleButtonsTheHostNamesAndUndo) {
   EXPECT_TRUE(editor->canRedo());
   editor->redo();
   EXPECT_EQ(page->countOfButtonList(), before + 1);
+}
+
+// A title button picked on the canvas, then another frame in the buttons panel:
+// the page's button takes it, as one undo step.
+TEST_F(EditorHost, AFrameRowRestylesTheSelectedTitleButton) {
+  editor->setPackage(package.get());
+  ZTMenuTemplate *page = editor->editTemplate();
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(page->countOfButtonList(), 1);
+  ZTMenuButton *button = page->buttonAtIndex(0);
+  ASSERT_EQ(button->buttonType(), scenebase::ZTMenuButtonTypeTitle);
+  const std::string before = button->resourceID() ? button->resourceID() : "";
+  click(canvas(), centreOf(*canvas(), canvas()->itemForElement(button)->objectFrame()));
+  ASSERT_TRUE(finishTurn());
+  QTest::mouseClick(editor->view()->findChild<QToolButton *>(QStringLiteral("buttonTabButton")),
+                    Qt::LeftButton);
+  ZTMUIButtonListViewControl *panel = editor->buttonViewControl();
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->buttonType(), 0);
+  EXPECT_EQ(panel->buttonStyle(), int(button->buttonStyle()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->needSend(); }, 5000));
+
+  // The first frame row that is not the button's own.
+  scenebase::ZTMenuButtonResourceMgr *frames = panel->frameBtnResManager();
+  ASSERT_NE(frames, nullptr);
+  int row = 0;
+  while (row < frames->numberOfItemList() && before == frames->itemIDWithIndex(row)) ++row;
+  ASSERT_LT(row, frames->numberOfItemList());
+  const std::string chosen = frames->itemIDWithIndex(row);
+  GYTableView *table = panel->imageListInspectionCtr()->imageListControl()->tableView();
+  const QModelIndex cell = table->model()->index(row, 0);
+  table->scrollTo(cell);
+  QSignalSpy canRedo(editor.get(), &ZTMenuTemplateEditorViewCtrl::canRedoChanged);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+  ASSERT_TRUE(finishTurn());
+  EXPECT_EQ(std::string(page->buttonAtIndex(0)->resourceID()), chosen);
+  EXPECT_TRUE(editor->canUndo());
+
+  editor->undo();
+  EXPECT_EQ(std::string(page->buttonAtIndex(0)->resourceID()), before);
+  ASSERT_GE(canRedo.count(), 1);
+  EXPECT_TRUE(canRedo.last().at(0).toBool());
+  QSignalSpy canUndo(editor.get(), &ZTMenuTemplateEditorViewCtrl::canUndoChanged);
+  editor->redo();
+  EXPECT_EQ(std::string(page->buttonAtIndex(0)->resourceID()), chosen);
+  EXPECT_TRUE(editor->canUndo());
+  EXPECT_FALSE(canRedo.last().at(0).toBool());
+}
+
+// Two buttons and a text: the first button sets the panel, both labels go to
+// the buttons panel and the text to the text panel.
+TEST_F(EditorHost, MixedSelectionFeedsBothPanels) {
+  editor->setPackage(package.get());
+  ZTMenuTemplate *page = editor->editTemplate();
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(page->countOfButtonList(), 2);
+  QTextDocument text;
+  text.setPlainText(QStringLiteral("Hello"));
+  canvas()->addTextWithTextStorage(&text);
+  ASSERT_TRUE(finishTurn());
+  ZTMenuButton *first = page->buttonAtIndex(0);
+  ASSERT_NE(canvas()->itemForElement(first)->textStorage(), nullptr) << "the first button shows no label";
+  // The second button with another style, so that only the first can have set the panel.
+  page->buttonAtIndex(1)->setButtonStyle(first->buttonStyle() == scenebase::ZTMenuButtonStyleLabel
+                                             ? scenebase::ZTMenuButtonStyleFrameLabel
+                                             : scenebase::ZTMenuButtonStyleLabel);
+  editor->updateTempLateView();
+  const scenebase::ZTMenuElement *elements[] = {page->buttonAtIndex(0), page->buttonAtIndex(1),
+                                                page->textAtIndex(page->countOfTextList() - 1)};
+  click(canvas(), centreOf(*canvas(), canvas()->itemForElement(elements[0])->objectFrame()));
+  for (int i = 1; i < 3; ++i)
+    click(canvas(), centreOf(*canvas(), canvas()->itemForElement(elements[i])->objectFrame()),
+          Qt::ControlModifier);
+  ASSERT_TRUE(finishTurn());
+  ASSERT_EQ(canvas()->selectItemArray().size(), 3u);
+  ZTMUIButtonListViewControl *panel = editor->buttonViewControl();
+  EXPECT_EQ(panel->buttonType(), int(first->buttonType()));
+  EXPECT_EQ(panel->buttonStyle(), int(first->buttonStyle()));
+  EXPECT_EQ(panel->selectTextArray().size(), 2);
+  EXPECT_EQ(editor->textViewControl()->selectTextArray().size(), 1);
+}
+
+// The panel's add button asks the host; a refusal adds nothing and records nothing.
+TEST_F(EditorHost, TheHostMayRefuseAButtonFromThePanel) {
+  editor->setPackage(package.get());
+  ZTMenuTemplate *page = editor->editTemplate();
+  ASSERT_NE(page, nullptr);
+  editor->changeTabFrom(editor->activeTab(), ZTMenuTemplateEditorViewCtrl::ButtonsTab);
+  ZTMUIButtonListViewControl *panel = editor->buttonViewControl();
+  ASSERT_TRUE(panel->isVisible());
+  // A frame row chosen with nothing selected on the canvas.
+  GYTableView *table = panel->imageListInspectionCtr()->imageListControl()->tableView();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualRect(table->model()->index(0, 0)).center());
+  ASSERT_FALSE(panel->imageListInspectionCtr()->selectSet().isEmpty());
+  auto *add = panel->findChild<QPushButton *>(QStringLiteral("addButton"));
+  ASSERT_NE(add, nullptr);
+  const int before = page->countOfButtonList();
+  host.allowAdd = false;
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(finishTurn());
+  EXPECT_EQ(host.addAsked, 1);
+  EXPECT_EQ(page->countOfButtonList(), before);
+  EXPECT_FALSE(editor->canUndo());
+  host.allowAdd = true;
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(finishTurn());
+  EXPECT_EQ(host.addAsked, 2);
+  EXPECT_EQ(page->countOfButtonList(), before + 1);
+  EXPECT_TRUE(editor->canUndo());
+}
+
+// The navigation buttons' enable and show properties and their signals.
+TEST_F(EditorHost, NavigationButtonProperties) {
+  editor->setPackage(package.get());
+  ZTMenuTemplate *page = editor->editTemplate();
+  ASSERT_NE(page, nullptr);
+  ZTMUIButtonListViewControl *panel = editor->buttonViewControl();
+  QSignalSpy enable(editor.get(), &ZTMenuTemplateEditorViewCtrl::enableButtonsChanged);
+  QSignalSpy shown(editor.get(), &ZTMenuTemplateEditorViewCtrl::showButtonsChanged);
+  QSignalSpy panelShown(panel, &ZTMUIButtonListViewControl::showButtonsChanged);
+  EXPECT_TRUE(editor->enablePlay());
+  editor->setEnablePlay(false);
+  EXPECT_FALSE(editor->enablePlay());
+  EXPECT_TRUE(panel->disablePlay());
+  EXPECT_TRUE(editor->enablePrevious());
+  EXPECT_EQ(enable.count(), 1);
+  editor->setEnablePlay(true);
+  EXPECT_FALSE(panel->disablePlay());
+
+  const bool next = page->nextBtnShow();
+  editor->setShowNextButton(!next);
+  EXPECT_EQ(page->nextBtnShow(), !next);
+  EXPECT_EQ(editor->showNextButton(), !next);
+  EXPECT_EQ(panel->showNext(), !next);
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_EQ(panelShown.count(), 1);
+  editor->setShowNextButton(next);
+  EXPECT_EQ(page->nextBtnShow(), next);
 }
 
 TEST_F(EditorHost, NeedSaveFollowsTheChangeFlag) {
