@@ -566,12 +566,19 @@ TEST(FrameBinary, SecondLaunchHandsItsFilesOver) {
             (QStringList{qpath(dir / "disc.oztproject"), QStringLiteral("/x/y.oztproject")}));
 }
 
+// The program ends on SIGINT as a terminal's Ctrl+C ends it, even when this
+// test runs as a background job, whose children start with SIGINT ignored.
+void interruptible(QProcess &program) {
+  program.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
+}
+
 // Runs the program until its log holds the launch lines, then interrupts it.
 TEST(FrameBinary, LaunchLogsItsVersions) {
   const fs::path home = dwtest::makeTempDir("launch");
   const fs::path log = home / "Videos/Orvell Discwright/Orvell Work Space/convertLog.txt";
   QProcess program;
   program.setProcessEnvironment(childEnvironment(home));
+  interruptible(program);
   program.start(QStringLiteral(DW_DISCWRIGHT_BINARY), {});
   ASSERT_TRUE(program.waitForStarted());
   const auto logged = [&] {
@@ -593,6 +600,7 @@ TEST(FrameBinary, UnopenableLogLeavesTheStreams) {
   fs::create_directories(home / "Videos/Orvell Discwright/Orvell Work Space/convertLog.txt");
   QProcess program;
   program.setProcessEnvironment(childEnvironment(home));
+  interruptible(program);
   program.start(QStringLiteral(DW_DISCWRIGHT_BINARY), {});
   QByteArray out;
   EXPECT_TRUE(QTest::qWaitFor(
