@@ -59,7 +59,9 @@ void RPCropViewItem::viewDidLoad() {
                                                          {ui_->topField, "frameTop"},
                                                          {ui_->widthField, "frameWidth"},
                                                          {ui_->heightField, "frameHeight"}};
-  for (auto [field, key] : fields) {
+  for (const auto &entry : fields) {
+    QLineEdit *field = entry.first;
+    const char *key = entry.second;
     field->setValidator(new QRegularExpressionValidator(digits, field));
     connect(field, &QLineEdit::editingFinished, this, [this, field, key] { fieldEdited(field, key); });
   }

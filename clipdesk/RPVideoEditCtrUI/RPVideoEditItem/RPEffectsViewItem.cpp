@@ -53,8 +53,9 @@ void RPEffectsViewItem::viewDidLoad() {
       {ui_->sharpSlider, &RPVideoSettingEffect::setSharp},
       {ui_->vignetteSlider, &RPVideoSettingEffect::setVignette},
       {ui_->vibranceSlider, &RPVideoSettingEffect::setVibrance}};
-  for (auto [slider, setter] : sliders) {
-    connect(slider, &QSlider::valueChanged, this, [this, setter](int value) {
+  for (const auto &entry : sliders) {
+    const auto setter = entry.second;
+    connect(entry.first, &QSlider::valueChanged, this, [this, setter](int value) {
       if (RPVideoSettingEffect *item = effect()) (item->*setter)(value);
     });
   }
