@@ -6,8 +6,8 @@
 #include "ZTMUIImageObject.h"
 #include "ZTMUIMenuButtonObject.h"
 #include "ZTMUITextStorage.h"
-#include "ZTMUImageListInspectionCtr.h"
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUImageListInspCtr.h"
+#include "ZTMUTextInspCtr.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUTextInspCtr.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 #include "ZTMUITemplateEditorView.h"
 #include "ZTMUITemplateMgrControl.h"
 #include "ZTMUIUndoManager.h"
-#include "ZTMUImageListInspectionCtr.h"
+#include "ZTMUImageListInspCtr.h"
 #include "ZTMUImageListViewControl.h"
 #include "ZTMUTextListViewControl.h"
 #include "ZTMenuButton.h"

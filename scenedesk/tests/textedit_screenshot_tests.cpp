@@ -4,7 +4,7 @@
 
 #include "ZTMUIColorWell.h"
 #include "ZTMUITexEditCtr.h"
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUTextInspCtr.h"
 #include "ZTMUTextListViewControl.h"
 #include "guisupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "ZTMUITexEditCtr.h"
 #include "ZTMUITextChangeCounter.h"
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUTextInspCtr.h"
 
 #include <QClipboard>
 #include <QGraphicsTextItem>

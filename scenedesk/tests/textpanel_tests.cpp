@@ -3,7 +3,7 @@
 
 #include "ZTMUIColorWell.h"
 #include "ZTMUITextChangeCounter.h"
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUTextInspCtr.h"
 #include "ZTMUTextListViewControl.h"
 #include "guisupport.h"
 

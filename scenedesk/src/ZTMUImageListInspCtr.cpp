@@ -1,7 +1,7 @@
-#include "ZTMUImageListInspectionCtr.h"
+#include "ZTMUImageListInspCtr.h"
 
 #include "ZTMUITableRow.h"
-#include "ui_ZTMUImageListInspectionCtr.h"
+#include "ui_ZTMUImageListInspCtr.h"
 
 #include <QAbstractListModel>
 #include <QHeaderView>

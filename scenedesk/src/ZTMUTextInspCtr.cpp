@@ -1,9 +1,9 @@
-#include "ZTMUTextInspectionCtr.h"
+#include "ZTMUTextInspCtr.h"
 
 #include "ZTInternationalizationMgr.h"
 #include "ZTMUIColorWell.h"
 #include "ZTMUITextChangeCounter.h"
-#include "ui_ZTMUTextInspectionCtr.h"
+#include "ui_ZTMUTextInspCtr.h"
 
 #include <QFontDatabase>
 #include <QSignalBlocker>
