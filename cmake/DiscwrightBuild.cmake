@@ -3,6 +3,15 @@
 set(DW_WARNINGS -Wall -Wextra)
 set(CMAKE_AUTOMOC OFF)
 
+# Compressed debug sections: the many test executables of a sanitizer build
+# take a third of the disk, and symbolizers read them as they are.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz DW_HAVE_GZ)
+if(DW_HAVE_GZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(DW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
