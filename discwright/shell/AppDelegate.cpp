@@ -241,9 +241,14 @@ void AppDelegate::connectActions() {
     if (command.key != QKeySequence::UnknownKey) action->setShortcut(command.key);
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [this, action, slot] {
-      if (currentStep_ == ZTWorkflowStepMenu)
+      Ui::MainWindow &ui = window_->ui();
+      if (currentStep_ == ZTWorkflowStepMenu && action == ui.actionUndo)
+        menusViewCtrl()->undoAction(action);
+      else if (currentStep_ == ZTWorkflowStepMenu && action == ui.actionRedo)
+        menusViewCtrl()->redoAction(action);
+      else if (currentStep_ == ZTWorkflowStepMenu)
         (menusViewCtrl()->menuUI()->*slot)();
-      else if (currentStep_ == ZTWorkflowStepTitles && action == window_->ui().actionDelete)
+      else if (currentStep_ == ZTWorkflowStepTitles && action == ui.actionDelete)
         titlesViewCtrl()->deleteAction(titlesViewCtrl()->collectView());
     });
   }

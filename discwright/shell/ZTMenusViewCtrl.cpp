@@ -435,6 +435,33 @@ void ZTMenusViewCtrl::addtitleAction(QObject *) {
   updateBtnState();
 }
 
+void ZTMenusViewCtrl::undoAction(QObject *) {
+  menuUI()->undo();
+  keepOneButtonPerTitle();
+}
+
+void ZTMenusViewCtrl::redoAction(QObject *) {
+  menuUI()->redo();
+  keepOneButtonPerTitle();
+}
+
+// Undoing or redoing an added title button changes the shown page behind the
+// host's back; the pages are refilled so that every title keeps its button.
+void ZTMenusViewCtrl::keepOneButtonPerTitle() {
+  ZTDVDTitleset *set = titleSet();
+  if (set->menus().empty() || buttonsBefore(pageCount()) == set->countOfTitles() || !set->instance()) return;
+  ZTMenuTemplate *shown = menuUI()->editTemplate();
+  const int before = shown ? shown->countOfButtonList() : 0;
+  set->setUpMenusAreadySet(set->instance());
+  if (viewIndex_ >= pageCount()) {
+    setViewIndex(pageCount() - 1);
+    setTmpWith(viewIndex_);
+  } else if (shown && shown->countOfButtonList() != before) {
+    menuUI()->updateTempLateView();
+  }
+  updateBtnState();
+}
+
 void ZTMenusViewCtrl::addBackGroundAction(QObject *) {
   menuUI()->addNewBackground();
 }

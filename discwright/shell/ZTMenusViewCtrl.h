@@ -90,6 +90,10 @@ class ZTMenusViewCtrl : public QObject, public scenedesk::ZTTemplateEditDelegate
   // One more title button on the shown page; nothing on the last page.
   void addtitleAction(QObject *sender = nullptr);
   void addBackGroundAction(QObject *sender = nullptr);
+  // The Edit menu's Undo and Redo in this step: the editor's, then the pages
+  // keep one button per title.
+  void undoAction(QObject *sender = nullptr);
+  void redoAction(QObject *sender = nullptr);
   void languageDidChanged();
   // Follows the editor's right panel.
   void showRightViewDidChange(bool show);
@@ -139,6 +143,7 @@ class ZTMenusViewCtrl : public QObject, public scenedesk::ZTTemplateEditDelegate
   void setUpMenuUIDefaultSet();
   void setLeftViewConstraint(double constant);
   void projectDidChange();
+  void keepOneButtonPerTitle();
   void relabel();
   void updateAspectControl();
   // The number of title buttons on pages [0, end) (clamped to the pages).

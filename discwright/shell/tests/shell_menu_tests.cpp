@@ -128,6 +128,16 @@ TEST_F(MenuStep, AddedButtonShowsTheNextTitle) {
   EXPECT_EQ(labels(2), (Strings{"t9"}));
   EXPECT_EQ(pageLabel()->text(), u"1/3"_s);
 
+  // Undo takes the button away again, and the later pages take their titles
+  // back; redo puts it back.
+  QTest::keyClick(canvas(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(buttonCounts(), (std::vector<int>{4, 4, 2}));
+  EXPECT_EQ(labels(2), (Strings{"t8", "t9"}));
+  ASSERT_TRUE(enabled("actionRedo"));
+  action("actionRedo")->trigger();
+  EXPECT_EQ(buttonCounts(), (std::vector<int>{5, 4, 1}));
+  EXPECT_EQ(labels(2), (Strings{"t9"}));
+
   // On the last page no title follows: nothing is added.
   QTest::mouseClick(stepButton("nextBtn"), Qt::LeftButton);
   QTest::mouseClick(stepButton("nextBtn"), Qt::LeftButton);
