@@ -93,6 +93,9 @@ TEST_F(MenuStep, TenTitlesOnFourButtonsArePagedFourFourTwo) {
 
   QToolButton *last = stepButton("lastBtn");
   QToolButton *next = stepButton("nextBtn");
+  // The arrow buttons carry names for assistive tools.
+  EXPECT_EQ(last->accessibleName(), u"Previous page"_s);
+  EXPECT_EQ(next->accessibleName(), u"Next page"_s);
   const struct {
     QToolButton *press;
     const char *label;
@@ -260,14 +263,20 @@ TEST_F(MenuStep, LeftViewConstraintFollowsThePanelAndTheLanguage) {
       if (item->text() == name) item->trigger();
     ASSERT_EQ(delegate->lizationMgr()->language(), name);
   };
+  const QString german = u"Titeltaste hinzufügen"_s, english = u"Add Title Button"_s,
+                french = u"Ajouter un bouton de titre"_s;
   const struct {
     QString language;
     bool open;
     double constant;
-  } cases[] = {{ZTLanguageGerman, true, 256},  {ZTLanguageEnglish, true, 248}, {ZTLanguageGerman, false, 20},
-               {ZTLanguageEnglish, false, 20}, {ZTLanguageFrench, true, 248},  {ZTLanguageGerman, true, 256}};
+    QString addTitle;
+  } cases[] = {{ZTLanguageGerman, true, 256, german}, {ZTLanguageEnglish, true, 248, english},
+               {ZTLanguageGerman, false, 20, german}, {ZTLanguageEnglish, false, 20, english},
+               {ZTLanguageFrench, true, 248, french}, {ZTLanguageGerman, true, 256, german}};
+  auto *addTitle = ctrl()->view()->findChild<QPushButton *>(u"addTitleBtn"_s);
   for (const auto &c : cases) {
     language(c.language);
+    EXPECT_EQ(addTitle->text(), c.addTitle);
     if (editor()->showRightView() != c.open) QTest::mouseClick(expand, Qt::LeftButton);
     ASSERT_EQ(editor()->showRightView(), c.open);
     EXPECT_EQ(ctrl()->leftViewConstraint(), c.constant) << c.language.toStdString() << " " << c.open;
