@@ -88,8 +88,8 @@ Drawn drawnOf(const QImage &shot) {
 }
 
 // The menu buttons' commands of each VMGM menu in a dvdunauthor document.
-std::vector<std::vector<QString>> vmgmButtonCommands(const QByteArray &xml) {
-  std::vector<std::vector<QString>> pages;
+std::vector<std::vector<std::string>> vmgmButtonCommands(const QByteArray &xml) {
+  std::vector<std::vector<std::string>> pages;
   QXmlStreamReader r(xml);
   bool inVmgm = false;
   while (!r.atEnd()) {
@@ -99,7 +99,7 @@ std::vector<std::vector<QString>> vmgmButtonCommands(const QByteArray &xml) {
     if (!inVmgm || !r.isStartElement()) continue;
     if (r.name() == QStringLiteral("pgc")) pages.emplace_back();
     if (r.name() == QStringLiteral("button") && !pages.empty())
-      pages.back().push_back(r.readElementText().simplified());
+      pages.back().push_back(r.readElementText().simplified().toStdString());
   }
   return pages;
 }
@@ -289,13 +289,18 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheetShown(); }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
   // The progress sheet over the burn step, once the titles convert.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheetShown() || sheet()->titleCreatProgress() > 0; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetShown() && sheet()->titleCreatProgress() > 0; }, 60000));
   const QImage sheetShot = dwtest::saveScreenshot(sheet(), QStringLiteral("e2e_gui_burn_progress"));
   drawn = drawnOf(sheetShot);
   EXPECT_GT(drawn.colours, 16);
   EXPECT_GT(drawn.covered, 0.02);
   const QImage burnShot = dwtest::saveScreenshot(ctrl()->view(), QStringLiteral("e2e_gui_burn_step"));
   EXPECT_GT(drawnOf(burnShot).colours, 16);
+  // On the screen the sheet lies over the window.
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  screen.save(QString::fromStdString((dwtest::screenshotDir() / "e2e_gui_burn_screen.png").string()));
+  const QPoint inSheet = sheet()->mapToGlobal(QPoint(4, 4));
+  EXPECT_EQ(screen.pixelColor(inSheet).rgb(), sheetShot.pixelColor(4, 4).rgb());
   EXPECT_EQ(nextNotice(), ZTProductInfo::productInfo().NoticeCreatIosSucceed());
   const fs::path image = out / "GUI_DVD.iso";
   ASSERT_TRUE(fs::is_regular_file(image));
@@ -306,8 +311,8 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   ASSERT_EQ(disc.lengths.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(disc.lengths[i], kClips[i].seconds, 0.5) << i;
 
-  // The authored folder read back: the page's buttons jump to the three titles;
-  // play starts the first, and next, on the only page, stays on it.
+  // The authored folder read back: the page's title buttons jump to the three
+  // titles and play starts the first; the only page has neither previous nor next.
   const fs::path authored = fs::path(workSpace.toStdString()) / "My_DVD";
   const fs::path scratch = dir / "unauthor";
   fs::create_directories(scratch);
@@ -319,9 +324,8 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   const auto commands =
       vmgmButtonCommands(QByteArray::fromStdString(dwtest::readFile(scratch / "dvdauthor.xml")));
   ASSERT_EQ(commands.size(), 1u);
-  const std::vector<QString> expected = {QStringLiteral("jump title 1;"), QStringLiteral("jump title 2;"),
-                                         QStringLiteral("jump title 3;"), QStringLiteral("jump title 1;"),
-                                         QStringLiteral("jump vmgm menu 1;")};
+  const std::vector<std::string> expected = {"jump title 1;", "jump title 2;", "jump title 3;",
+                                             "jump title 1;"};
   EXPECT_EQ(commands[0], expected);
 
   // The saved project holds the renamed title, its label and the page music.
