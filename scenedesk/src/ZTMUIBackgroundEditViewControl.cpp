@@ -314,17 +314,8 @@ void ZTMUIBackgroundEditViewControl::selectLastBackground() {
 }
 
 void ZTMUIBackgroundEditViewControl::addNewCustomBackground() {
-  if (openPanel_) return;
-  openPanel_ = ZTMUIImageOpenPanel::beginSheet(this, [this](const QStringList &files) {
-    if (files.isEmpty()) return;
-    const QImage image = ZTMUIImageOpenPanel::imageWithFile(files.first());
-    if (image.isNull()) {
-      ZTMUIImageOpenPanel::showUnreadableNotice(this, files.first());
-      return;
-    }
-    addCustomBackgroundWithImage(image);
-  });
-  connect(openPanel_, &QObject::destroyed, this, [this] { openPanel_ = nullptr; });
+  ZTMUIImageOpenPanel::beginImageSheet(this, openPanel_,
+                                       [this](const QImage &image) { addCustomBackgroundWithImage(image); });
 }
 
 void ZTMUIBackgroundEditViewControl::addCustomBackgroundWithImage(const QImage &image) {

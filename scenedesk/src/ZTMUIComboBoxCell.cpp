@@ -4,7 +4,7 @@
 
 namespace scenedesk {
 
-ZTMUIComboBoxCell::ZTMUIComboBoxCell(QWidget *parent) : QComboBox(parent) {
+ZTMUIComboBoxCell::ZTMUIComboBoxCell(QWidget *parent) : ZTMUIPopUpButtonCell(parent) {
   setEditable(true);
 }
 

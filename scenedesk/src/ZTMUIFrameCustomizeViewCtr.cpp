@@ -108,19 +108,10 @@ void ZTMUIFrameCustomizeViewCtr::clickSetThumbnailImage() {
 }
 
 void ZTMUIFrameCustomizeViewCtr::pickImage(void (ZTMUIFrameCustomizeViewCtr::*set)(const QImage &)) {
-  if (openPanel_) return;
-  openPanel_ = ZTMUIImageOpenPanel::beginSheet(this, [this, set](const QStringList &files) {
-    if (files.isEmpty()) return;
-    // Only the first chosen file counts; one that does not decode is no
-    // picture, so the sheet never offers a frame that draws nothing.
-    const QImage image = ZTMUIImageOpenPanel::imageWithFile(files.first());
-    if (image.isNull()) {
-      ZTMUIImageOpenPanel::showUnreadableNotice(this, files.first());
-      return;
-    }
-    (this->*set)(image);
-  });
-  connect(openPanel_, &QObject::destroyed, this, [this] { openPanel_ = nullptr; });
+  // Only the first chosen file counts; one that does not decode is no picture,
+  // so the sheet never offers a frame that draws nothing.
+  ZTMUIImageOpenPanel::beginImageSheet(this, openPanel_,
+                                       [this, set](const QImage &image) { (this->*set)(image); });
 }
 
 void ZTMUIFrameCustomizeViewCtr::clickApplyButton() {

@@ -32,6 +32,21 @@ QFileDialog *ZTMUIImageOpenPanel::beginSheet(QWidget *widget, Completion complet
   return dialog;
 }
 
+void ZTMUIImageOpenPanel::beginImageSheet(QWidget *widget, QFileDialog *&panel,
+                                          std::function<void(const QImage &)> apply) {
+  if (panel) return;
+  panel = beginSheet(widget, [widget, apply = std::move(apply)](const QStringList &files) {
+    if (files.isEmpty()) return;
+    const QImage image = imageWithFile(files.first());
+    if (image.isNull()) {
+      showUnreadableNotice(widget, files.first());
+      return;
+    }
+    apply(image);
+  });
+  QObject::connect(panel, &QObject::destroyed, widget, [&panel] { panel = nullptr; });
+}
+
 QImage ZTMUIImageOpenPanel::imageWithFile(const QString &path) {
   if (!RPIsRegularFile(path)) return QImage();  // a FIFO would block the window in open
   QImageReader reader(path);                    // keeps Qt's allocation limit

@@ -19,6 +19,11 @@ class ZTMUIImageOpenPanel {
   // Calls the completion with the chosen files on OK only. Returns the open
   // dialog (it deletes itself when it closes).
   static QFileDialog *beginSheet(QWidget *widget, Completion completion);
+  // One picture for a widget: nothing while `panel` is open; otherwise opens the
+  // panel, kept in `panel` until it closes, and calls `apply` with the first
+  // chosen file's picture. A file that does not decode gets the notice instead.
+  static void beginImageSheet(QWidget *widget, QFileDialog *&panel,
+                              std::function<void(const QImage &)> apply);
   // The picture of a file; null when it does not decode, also when it is larger
   // than Qt's image allocation limit.
   static QImage imageWithFile(const QString &path);

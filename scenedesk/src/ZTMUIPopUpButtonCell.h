@@ -51,7 +51,6 @@ class ZTMUIPopUpButtonCell : public QComboBox {
  protected:
   void paintEvent(QPaintEvent *event) override;
 
- private:
   ZTMUICellLook look_;
 };
 

@@ -97,18 +97,10 @@ void ZTMenuBgCustomizeViewCtrl::clickAdd43Button() {
 }
 
 void ZTMenuBgCustomizeViewCtrl::pickImage(bool for169) {
-  if (openPanel_) return;
-  openPanel_ = ZTMUIImageOpenPanel::beginSheet(this, [this, for169](const QStringList &files) {
-    if (files.isEmpty()) return;
-    // Only the first chosen file counts; one that does not decode changes nothing.
-    const QImage image = ZTMUIImageOpenPanel::imageWithFile(files.first());
-    if (image.isNull()) {
-      ZTMUIImageOpenPanel::showUnreadableNotice(this, files.first());
-      return;
-    }
+  // Only the first chosen file counts; one that does not decode changes nothing.
+  ZTMUIImageOpenPanel::beginImageSheet(this, openPanel_, [this, for169](const QImage &image) {
     for169 ? setImage169(image) : setImage43(image);
   });
-  connect(openPanel_, &QObject::destroyed, this, [this] { openPanel_ = nullptr; });
 }
 
 void ZTMenuBgCustomizeViewCtrl::clickApplyButton() {

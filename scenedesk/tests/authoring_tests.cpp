@@ -1,5 +1,6 @@
 // The editor inside the template authoring tool.
 #include "ZTMUBaseFunction.h"
+#include "host_mode_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@ using namespace scenedesk;
 
 namespace {
 
-// Registers the tool's identifier before any test touches Scenebase (after
-// static initialisation, which sets the default identifier).
-class AuthoringToolIdentity : public testing::Environment {
- public:
-  void SetUp() override {
-    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
-  }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new AuthoringToolIdentity);
+const testing::Environment *const identity = hostmode::registerToolIdentity();
 
 }  // namespace
 

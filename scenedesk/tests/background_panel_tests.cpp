@@ -10,6 +10,7 @@
 #include "ZTMenuBgCustomizeViewCtrl.h"
 #include "ZTMenuTemplate.h"
 #include "guisupport.h"
+#include "host_mode_support.h"
 #include "panel_test_support.h"
 
 #include <QCheckBox>
@@ -23,18 +24,7 @@ using scenebase::ZTMenuTemplate;
 
 namespace {
 
-#ifdef DW_AUTHORING_MODE
-constexpr bool kAuthoring = true;
-class ToolIdentity : public testing::Environment {
- public:
-  void SetUp() override {
-    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
-  }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
-#else
-constexpr bool kAuthoring = false;
-#endif
+using hostmode::kAuthoring;
 
 struct RecordingDelegate : ZTMUIBackgroundListDelegate {
   int updates = 0, aspectChanges = 0;

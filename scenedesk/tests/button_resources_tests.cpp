@@ -6,6 +6,7 @@
 #include "ZTMenuTemplateBaseFunction.h"
 #include "buttons_test_support.h"
 #include "guisupport.h"
+#include "host_mode_support.h"
 
 #include <QDoubleSpinBox>
 
@@ -13,18 +14,7 @@ using namespace buttontest;
 
 namespace {
 
-#ifdef DW_AUTHORING_MODE
-constexpr bool kAuthoring = true;
-class ToolIdentity : public testing::Environment {
- public:
-  void SetUp() override {
-    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
-  }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
-#else
-constexpr bool kAuthoring = false;
-#endif
+using hostmode::kAuthoring;
 
 // The stand-in icon's middle, as drawn by the image tool.
 const QColor kEmptyIconFill(235, 235, 235);

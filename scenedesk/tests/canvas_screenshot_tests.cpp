@@ -51,20 +51,6 @@ ZTMenuTemplate *pageWithTwoTitleButtons(ZTMenuTemplatePackage *package) {
   return nullptr;
 }
 
-// The built default package, installed for one test and removed again after it.
-class InstalledDefaultPackage {
- public:
-  InstalledDefaultPackage()
-      : package_(ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
-  ~InstalledDefaultPackage() {
-    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
-  }
-  ZTMenuTemplatePackage *get() const { return package_; }
-
- private:
-  ZTMenuTemplatePackage *package_;
-};
-
 }  // namespace
 
 TEST(CanvasScreenshot, RealPointerDragMovesAButtonAndOneUndoRestoresIt) {

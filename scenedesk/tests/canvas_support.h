@@ -3,6 +3,7 @@
 // A page built in code and the pointer gestures the canvas tests drive.
 #include "ZTMUITemplateEditorView.h"
 #include "ZTMUIUndoManager.h"
+#include "ZTMenuPackageMgr.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -49,5 +50,23 @@ inline void click(QWidget *widget, QPoint pos, Qt::KeyboardModifiers mods = {}) 
   hover(widget, pos);
   QTest::mouseClick(widget, Qt::LeftButton, mods, pos);
 }
+
+#ifdef DW_DEFAULT_PACKAGE
+// The built default package, installed for one test and removed again after it.
+class InstalledDefaultPackage {
+ public:
+  InstalledDefaultPackage()
+      : package_(scenebase::ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
+  ~InstalledDefaultPackage() {
+    if (package_) scenebase::ZTMenuPackageMgr::shareObject()->removePackage(package_);
+  }
+  InstalledDefaultPackage(const InstalledDefaultPackage &) = delete;
+  InstalledDefaultPackage &operator=(const InstalledDefaultPackage &) = delete;
+  scenebase::ZTMenuTemplatePackage *get() const { return package_; }
+
+ private:
+  scenebase::ZTMenuTemplatePackage *package_;
+};
+#endif
 
 }  // namespace canvastest

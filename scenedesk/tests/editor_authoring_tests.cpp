@@ -1,6 +1,7 @@
 // The whole editor inside the template authoring tool: a template choice makes
 // an edit copy, and a changed copy asks whether to save before the next one.
 #include "canvas_support.h"
+#include "host_mode_support.h"
 
 #include "ZTMUITemplateEditorView.h"
 #include "ZTMUITemplateMgrControl.h"
@@ -25,13 +26,7 @@ using scenebase::ZTMenuTemplate;
 
 namespace {
 
-class ToolIdentity : public testing::Environment {
- public:
-  void SetUp() override {
-    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
-  }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
+const testing::Environment *const identity = hostmode::registerToolIdentity();
 
 QMessageBox *savePrompt(QWidget *root) {
   for (QMessageBox *box : root->findChildren<QMessageBox *>(QStringLiteral("templateSavePrompt")))

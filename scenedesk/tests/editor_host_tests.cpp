@@ -43,19 +43,6 @@ using scenebase::ZTMenuTemplatePackage;
 
 namespace {
 
-class InstalledDefaultPackage {
- public:
-  InstalledDefaultPackage()
-      : package_(ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
-  ~InstalledDefaultPackage() {
-    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
-  }
-  ZTMenuTemplatePackage *get() const { return package_; }
-
- private:
-  ZTMenuTemplatePackage *package_;
-};
-
 // Answers as the menu step: the chosen template is copied into its own page,
 // which the editor then shows.
 struct MenuStepHost : ZTTemplateEditDelegate {

@@ -1,6 +1,7 @@
 // Adding, restyling and deleting canvas elements, inside the application
 // (DW_AUTHORING_MODE unset) and inside the template authoring tool.
 #include "element_test_support.h"
+#include "host_mode_support.h"
 
 #include "ZTMUBaseFunction.h"
 
@@ -11,16 +12,7 @@ using namespace canvastest;
 
 namespace {
 
-#ifdef DW_AUTHORING_MODE
-constexpr bool kAuthoring = true;
-class ToolIdentity : public testing::Environment {
- public:
-  void SetUp() override { ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID); }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
-#else
-constexpr bool kAuthoring = false;
-#endif
+using hostmode::kAuthoring;
 
 const QTextCharFormat kLabelFormat = format(QStringLiteral("DejaVu Sans"), 18);
 

@@ -11,6 +11,7 @@
 #include "ZTMenuTemplateCategory.h"
 #include "ZTNotificationCenter.h"
 #include "guisupport.h"
+#include "host_mode_support.h"
 #include "panel_test_support.h"
 
 #include <QComboBox>
@@ -28,18 +29,7 @@ using scenebase::ZTMenuTemplateCategory;
 
 namespace {
 
-#ifdef DW_AUTHORING_MODE
-constexpr bool kAuthoring = true;
-class ToolIdentity : public testing::Environment {
- public:
-  void SetUp() override {
-    scenebase::ZTMenuTemplateBaseFunction::setMainBundleID(scenebase::ZTTemplateToolBundleID);
-  }
-};
-testing::Environment *const identity = testing::AddGlobalTestEnvironment(new ToolIdentity);
-#else
-constexpr bool kAuthoring = false;
-#endif
+using hostmode::kAuthoring;
 // Rows of the chooser before the package's own categories.
 constexpr int kFirst = kAuthoring ? 0 : 1;
 

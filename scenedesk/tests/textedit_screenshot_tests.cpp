@@ -16,19 +16,6 @@ using namespace canvastest;
 
 namespace {
 
-class InstalledDefaultPackage {
- public:
-  InstalledDefaultPackage()
-      : package_(ZTMenuPackageMgr::shareObject()->loadPackageFile(DW_DEFAULT_PACKAGE, true)) {}
-  ~InstalledDefaultPackage() {
-    if (package_) ZTMenuPackageMgr::shareObject()->removePackage(package_);
-  }
-  ZTMenuTemplatePackage *get() const { return package_; }
-
- private:
-  ZTMenuTemplatePackage *package_;
-};
-
 ZTMenuTemplate *firstPage(ZTMenuTemplatePackage *package) {
   for (int c = 0; c < package->numberOfCategoryList(); ++c)
     if (package->categoryAtIndex(c)->numberOfTemplateList() > 0)
