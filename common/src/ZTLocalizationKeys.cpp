@@ -254,6 +254,9 @@ const QStringList &ZTUnlistedLocalizationKeys() {
       u"TemplateEditor_Panel"_s,
       // The application window's own texts.
       u"AD_Save_Notice"_s, u"Menu_SaveTemplate"_s, u"Menu_SelectAll"_s, u"SaveWnd_Close"_s,
+      // The menu step's controls and the Edit menu's alignment items.
+      u"MenusView_AddTitle"_s, u"MenusView_AddBackground"_s, u"Menu_AlignLeft"_s, u"Menu_AlignRight"_s,
+      u"Menu_AlignTop"_s, u"Menu_AlignBottom"_s,
       // The burn step's own texts.
       u"BurnViewCtrl_WorkSpace"_s, u"BurnViewCtrl_Refresh"_s,
       // The video editor's chapter and effect panels.

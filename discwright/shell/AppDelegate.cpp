@@ -207,12 +207,9 @@ void AppDelegate::connectActions() {
     QAction *action;
     const char *method;
     QKeySequence::StandardKey key;
-  } edits[] = {{ui.actionUndo, "undo", QKeySequence::Undo},
-               {ui.actionRedo, "redo", QKeySequence::Redo},
-               {ui.actionCut, "cut", QKeySequence::Cut},
+  } edits[] = {{ui.actionCut, "cut", QKeySequence::Cut},
                {ui.actionCopy, "copy", QKeySequence::Copy},
                {ui.actionPaste, "paste", QKeySequence::Paste},
-               {ui.actionDelete, "del", QKeySequence::Delete},
                {ui.actionSelectAll, "selectAll", QKeySequence::SelectAll}};
   for (const auto &edit : edits) {
     const char *method = edit.method;
@@ -221,19 +218,65 @@ void AppDelegate::connectActions() {
     edit.action->setShortcutContext(Qt::WidgetShortcut);
     connect(edit.action, &QAction::triggered, this, [this, method] { routeEditCommand(method); });
   }
+
+  // Undo, Redo, Delete and the alignments work on the menu editor's canvas in
+  // step 1; Delete also removes the titles selected in step 0's grid. They are
+  // window shortcuts: a focused text field still takes its own keys first.
+  const struct {
+    QAction *action;
+    void (scenedesk::ZTMenuTemplateEditorViewCtrl::*slot)();
+    QKeySequence::StandardKey key;
+  } editorCommands[] = {
+      {ui.actionUndo, &scenedesk::ZTMenuTemplateEditorViewCtrl::undo, QKeySequence::Undo},
+      {ui.actionRedo, &scenedesk::ZTMenuTemplateEditorViewCtrl::redo, QKeySequence::Redo},
+      {ui.actionDelete, &scenedesk::ZTMenuTemplateEditorViewCtrl::delete_, QKeySequence::Delete},
+      {ui.actionAlignLeft, &scenedesk::ZTMenuTemplateEditorViewCtrl::leftEdges, QKeySequence::UnknownKey},
+      {ui.actionAlignRight, &scenedesk::ZTMenuTemplateEditorViewCtrl::rightEdges, QKeySequence::UnknownKey},
+      {ui.actionAlignTop, &scenedesk::ZTMenuTemplateEditorViewCtrl::topEdges, QKeySequence::UnknownKey},
+      {ui.actionAlignBottom, &scenedesk::ZTMenuTemplateEditorViewCtrl::bottomEdges,
+       QKeySequence::UnknownKey}};
+  for (const auto &command : editorCommands) {
+    QAction *action = command.action;
+    auto slot = command.slot;
+    if (command.key != QKeySequence::UnknownKey) action->setShortcut(command.key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, action, slot] {
+      if (currentStep_ == ZTWorkflowStepMenu)
+        (menusViewCtrl()->menuUI()->*slot)();
+      else if (currentStep_ == ZTWorkflowStepTitles && action == window_->ui().actionDelete)
+        titlesViewCtrl()->deleteAction(titlesViewCtrl()->collectView());
+    });
+  }
+  updateEditItems();
+}
+
+void AppDelegate::updateEditItems() {
+  Ui::MainWindow &ui = window_->ui();
+  const bool menuStep = currentStep_ == ZTWorkflowStepMenu;
+  // The editor is asked only once the menu step exists, so a frame without it stays light.
+  scenedesk::ZTMenuTemplateEditorViewCtrl *editor =
+      menuStep && menusViewCtrl()->isViewLoaded() ? menusViewCtrl()->menuUI() : nullptr;
+  ui.actionUndo->setEnabled(editor && editor->canUndo());
+  ui.actionRedo->setEnabled(editor && editor->canRedo());
+  for (QAction *align : {ui.actionAlignLeft, ui.actionAlignRight, ui.actionAlignTop, ui.actionAlignBottom})
+    align->setEnabled(editor && editor->canAlign());
+  ui.actionDelete->setEnabled(editor || currentStep_ == ZTWorkflowStepTitles);
+}
+
+void AppDelegate::followMenuEditor() {
+  if (followsEditor_ || !menusViewCtrl()->isViewLoaded()) return;
+  followsEditor_ = true;
+  scenedesk::ZTMenuTemplateEditorViewCtrl *editor = menusViewCtrl()->menuUI();
+  using Editor = scenedesk::ZTMenuTemplateEditorViewCtrl;
+  connect(editor, &Editor::canUndoChanged, this, &AppDelegate::updateEditItems);
+  connect(editor, &Editor::canRedoChanged, this, &AppDelegate::updateEditItems);
+  connect(editor, &Editor::canAlignChanged, this, &AppDelegate::updateEditItems);
 }
 
 // The Edit menu works on whatever has the keyboard focus.
 void AppDelegate::routeEditCommand(const char *method) {
   QWidget *focus = QApplication::focusWidget();
   if (!focus) return;
-  if (qstrcmp(method, "del") == 0) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(focus, &press);
-    QApplication::sendEvent(focus, &release);
-    return;
-  }
   const QMetaObject *meta = focus->metaObject();
   if (meta->indexOfMethod(QMetaObject::normalizedSignature((QByteArray(method) + "()").constData())) >= 0)
     QMetaObject::invokeMethod(focus, method);
@@ -398,6 +441,10 @@ void AppDelegate::relabel() {
   ui.actionPaste->setText(text("Menu_Paste"));
   ui.actionDelete->setText(text("Menu_Delete"));
   ui.actionSelectAll->setText(text("Menu_SelectAll"));
+  ui.actionAlignLeft->setText(text("Menu_AlignLeft"));
+  ui.actionAlignRight->setText(text("Menu_AlignRight"));
+  ui.actionAlignTop->setText(text("Menu_AlignTop"));
+  ui.actionAlignBottom->setText(text("Menu_AlignBottom"));
   ui.actionUserGuide->setText(text("Menu_Guide"));
   ui.actionBurnGuide->setText(text("Menu_Burn"));
   ui.actionFAQ->setText(text("Menu_FAQ"));
@@ -450,6 +497,8 @@ void AppDelegate::setCurrentStep(int step) {
   view->setGeometry(getViewBounds());
   view->raise();
   saveMenuItem()->setEnabled(step == ZTWorkflowStepMenu);
+  followMenuEditor();
+  updateEditItems();
   refreshStepImages();
   emit currentStepChanged(step);
 }

@@ -171,6 +171,9 @@ class AppDelegate : public QObject, public MainWindowDelegate, public ZTSaveWndD
   // The save panel; `saved` runs after a successful write.
   void runSavePanel(std::function<void()> saved);
   void routeEditCommand(const char *method);
+  // The Edit items' enabled states: the menu editor's in step 1.
+  void updateEditItems();
+  void followMenuEditor();
   void layoutContent();
   void refreshStepImages();
   void relabel();
@@ -179,6 +182,7 @@ class AppDelegate : public QObject, public MainWindowDelegate, public ZTSaveWndD
   int currentStep_ = 0;
   bool centerWindow_ = false;
   bool redirectsStandardStreams_ = true;
+  bool followsEditor_ = false;
   QString aboutString_;
   QString hidString_;
   QString quitString_;

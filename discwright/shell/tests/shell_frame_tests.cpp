@@ -89,7 +89,8 @@ TEST_F(Frame, StepGate) {
     mgr().setDvdVideo(ZTDVDVideo::init());
     addTitles(c.titles);
     for (int i = 0; i < c.pages; ++i) addPage();
-    for (int step = 0; step < 4; ++step) {
+    // Step 1 last: showing it cuts the pages that open steps 2 and 3.
+    for (int step : {0, 2, 3, 1}) {
       QTest::mouseClick(buttons[0], Qt::LeftButton);
       ASSERT_EQ(delegate->currentStep(), 0);
       QTest::mouseClick(buttons[step], Qt::LeftButton);
