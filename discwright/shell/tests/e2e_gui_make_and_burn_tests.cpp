@@ -232,6 +232,10 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   ASSERT_TRUE(waitForNoSheet());
   EXPECT_EQ(page->audioPath(), qpath(music));
   EXPECT_EQ(musicList->currentText(), qpath(music));
+  shot = dwtest::saveScreenshot(menuView, QStringLiteral("e2e_gui_menu_music"));
+  drawn = drawnOf(shot);
+  EXPECT_GT(drawn.colours, 64);
+  EXPECT_GT(drawn.covered, 0.2);
 
   // The first button's label typed anew on the canvas, in its label strip below the picture.
   scenebase::ZTMenuButton *first = temp->buttonAtIndex(0);
@@ -327,6 +331,18 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   const std::vector<std::string> expected = {"jump title 1;", "jump title 2;", "jump title 3;",
                                              "jump title 1;"};
   EXPECT_EQ(commands[0], expected);
+
+  // The menu plays as long as its music: the page music reached the disc.
+  const dwtest::CommandResult menu =
+      dwtest::run({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                   (authored / "VIDEO_TS" / "VIDEO_TS.VOB").string()});
+  ASSERT_EQ(menu.exitCode, 0) << menu.err;
+  EXPECT_NEAR(std::stod(menu.out), 20, 1) << menu.out;
+  EXPECT_NE(
+      dwtest::run({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
+                   "-of", "csv=p=0", (authored / "VIDEO_TS" / "VIDEO_TS.VOB").string()})
+          .out.find("audio"),
+      std::string::npos);
 
   // The saved project holds the renamed title, its label and the page music.
   const dwtest::CommandResult dump = dwtest::run({DW_PROBE_PATH, "project", "dump", project.string()});
