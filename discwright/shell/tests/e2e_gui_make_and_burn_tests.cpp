@@ -6,6 +6,7 @@
 
 #include "ZTDVDTitleset.h"
 #include "ZTMenuTemplateCollage.h"
+#include "ZTMenusViewCtrl.h"
 #include "ZTTitlesItem.h"
 #include "ZTTitlesViewCtrl.h"
 #include "guisupport.h"
@@ -113,7 +114,6 @@ QWidget *childOfClass(QWidget *root, const char *className) {
 class MakeAndBurn : public BurnTest {
  protected:
   ZTTitlesViewCtrl *titles() { return ZTTitlesViewCtrl::sharedInstance(); }
-  QWidget *stepView() { return delegate->getStepViewWith(delegate->currentStep()); }
 
   // Drops the files on the titles step's drop area as a drag from a file
   // manager does, and waits for the add to end.
@@ -202,7 +202,11 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   // Menu: the pages of template 0, shown in the editor.
   QTest::mouseClick(delegate->menuBtn(), Qt::LeftButton);
   ASSERT_EQ(delegate->currentStep(), 1);
-  QWidget *menuView = stepView();
+  QWidget *menuView = delegate->menusViewCtrl()->view();
+  ASSERT_TRUE(menuView->isVisible());
+  // The real template editor, embedded in the step.
+  QWidget *editorView = delegate->menusViewCtrl()->menuUI()->view();
+  ASSERT_TRUE(menuView->isAncestorOf(editorView));
   ASSERT_TRUE(QTest::qWaitFor([&] { return mgr().titleSet()->menus().size() == 1; }, 20000))
       << mgr().titleSet()->menus().size();
   ZTMenuInstance *page = mgr().titleSet()->menus()[0].get();
@@ -212,7 +216,7 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   ASSERT_EQ(temp->countOfButtonList(), 3);
   QWidget *canvas = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (canvas = childOfClass(menuView, "scenedesk::ZTMUITemplateEditorView")) != nullptr; },
+      [&] { return (canvas = childOfClass(editorView, "scenedesk::ZTMUITemplateEditorView")) != nullptr; },
       10000));
 
   // Page music: the picker on the editor's accessory tab, its file panel answered.
@@ -289,6 +293,7 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   chooseBurnToFolder(out);
   QTest::mouseClick(widget<QRadioButton>("IsoRadioBtn"), Qt::LeftButton);
   typeName(QStringLiteral("GUI_DVD"));
+  watchSheetThreads();
   pressBurn();
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheetShown(); }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
@@ -366,6 +371,8 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   const std::string size = std::to_string(fs::file_size(burnt));
   EXPECT_EQ(dwtest::run({"cmp", "-n", size, burnt.string(), pseudo.string()}).exitCode, 0);
   EXPECT_EQ(lsdvd(qpath(pseudo)).discTitle, QStringLiteral("GUI_DVD"));
+  // Both runs' progress reached the sheet on the main thread.
+  EXPECT_EQ(offMainUpdates, 0);
 }
 
 }  // namespace
