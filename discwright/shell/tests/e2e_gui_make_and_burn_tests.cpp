@@ -105,12 +105,6 @@ std::vector<std::vector<std::string>> vmgmButtonCommands(const QByteArray &xml) 
   return pages;
 }
 
-QWidget *childOfClass(QWidget *root, const char *className) {
-  for (QWidget *w : root->findChildren<QWidget *>())
-    if (qstrcmp(w->metaObject()->className(), className) == 0 && w->isVisible()) return w;
-  return nullptr;
-}
-
 class MakeAndBurn : public BurnTest {
  protected:
   ZTTitlesViewCtrl *titles() { return ZTTitlesViewCtrl::sharedInstance(); }
@@ -214,10 +208,10 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   ASSERT_NE(temp, nullptr);
   EXPECT_STREQ(temp->name(), kTemplateName);
   ASSERT_EQ(temp->countOfButtonList(), 3);
-  QWidget *canvas = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (canvas = childOfClass(editorView, "scenedesk::ZTMUITemplateEditorView")) != nullptr; },
-      10000));
+  QWidget *canvas = editorView->findChild<QWidget *>(QStringLiteral("editView"));
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->isVisible(); }, 10000));
+  EXPECT_EQ(delegate->menusViewCtrl()->menuUI()->editTemplate(), temp);
 
   // Page music: the picker on the editor's accessory tab, its file panel answered.
   auto *accessoryTab = menuView->findChild<QAbstractButton *>(QStringLiteral("accessoryTabButton"));
