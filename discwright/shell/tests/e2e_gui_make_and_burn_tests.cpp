@@ -5,7 +5,6 @@
 #include "BurnSupport.h"
 
 #include "ZTDVDTitleset.h"
-#include "ZTMenuTemplateCollage.h"
 #include "ZTMenusViewCtrl.h"
 #include "ZTTitlesItem.h"
 #include "ZTTitlesViewCtrl.h"
@@ -21,7 +20,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
-#include <set>
+#include <map>
 
 using namespace discwright;
 using namespace burntest;
@@ -48,18 +47,12 @@ QStringList makeClips(const fs::path &dir) {
   QStringList paths;
   for (const Clip &c : kClips) {
     const fs::path file = dir / c.file;
-    std::vector<std::string> argv{
-        "ffmpeg",
-        "-v",
-        "error",
-        "-f",
-        "lavfi",
-        "-i",
-        std::string("testsrc=size=") + c.size + ":rate=25:duration=" + std::to_string(int(c.seconds))};
+    const std::string seconds = std::to_string(int(c.seconds));
+    std::vector<std::string> argv{"ffmpeg", "-v", "error", "-f", "lavfi", "-i"};
+    argv.push_back(std::string("testsrc=size=") + c.size + ":rate=25:duration=" + seconds);
     if (c.sound) {
-      argv.insert(argv.end(),
-                  {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(int(c.seconds)),
-                   "-shortest", "-c:a", "aac"});
+      argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + seconds, "-shortest",
+                               "-c:a", "aac"});
     }
     argv.insert(argv.end(), {"-c:v", "mpeg4", file.string()});
     const dwtest::CommandResult made = dwtest::run(argv);
@@ -346,9 +339,14 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   // The saved project holds the renamed title, its label and the page music.
   const dwtest::CommandResult dump = dwtest::run({DW_PROBE_PATH, "project", "dump", project.string()});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
-  EXPECT_NE(dump.out.find("title 0: name=" + kRenamed.toStdString() + " "), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("button 0: label=" + kRenamed.toStdString() + " "), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("audio=" + music.string()), std::string::npos) << dump.out;
+  // The renamed title, and each title keeps its clip's shape in its cover, 200 points wide.
+  const char *const titleLines[] = {"title 0: name=Opening duration=2 trim=none cover=200x113 ",
+                                    "title 1: name=square.mp4 duration=3 trim=none cover=200x150 ",
+                                    "title 2: name=small.mkv duration=4 trim=none cover=200x113 "};
+  for (const char *line : titleLines)
+    EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
 
   // The disc target on a pseudo-drive: the image's bytes end up on the disc.
   const fs::path pseudo = dir / "disc.img";
