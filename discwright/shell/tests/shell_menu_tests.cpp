@@ -150,6 +150,49 @@ TEST_F(MenuStep, DeletedButtonRelaysTheLaterPages) {
   for (const auto &page : pages()) EXPECT_STREQ(page->menuTemp()->name(), ctrl()->selectTemp()->name());
 }
 
+// Pages with more buttons than titles (as a project file may hold them): a
+// deletion on the last page adds no page for a title that is not there.
+TEST_F(MenuStep, DeletionWithNoTitleLeftAddsNoPage) {
+  pagesOf(10, kFourButtons);
+  QTest::mouseClick(stepButton("nextBtn"), Qt::LeftButton);
+  QTest::mouseClick(stepButton("nextBtn"), Qt::LeftButton);
+  ZTMenuTemplate *last = pages()[2]->menuTemp();
+  ASSERT_EQ(editor()->editTemplate(), last);
+  for (int i = 0; i < 2; ++i) {
+    auto extra = rpMake<ZTMenuButton>(*last->buttonAtIndex(0));
+    scenebase::ZTMenuRect frame = ctrl()->selectTemp()->buttonAtIndex(2 + i)->frame();
+    extra->setFrame(frame);
+    last->addButton(extra.get());
+  }
+  editor()->updateTempLateView();
+  ASSERT_EQ(buttonCounts(), (std::vector<int>{4, 4, 4}));
+  clickButton(0);
+  QTest::keyClick(canvas(), Qt::Key_Delete);
+  EXPECT_EQ(buttonCounts(), (std::vector<int>{4, 4, 3}));
+  EXPECT_EQ(pageLabel()->text(), u"3/3"_s);
+}
+
+// The aspect control writes the project's value and turns every page, and
+// pages laid out again later get it too.
+TEST_F(MenuStep, AspectControlTurnsEveryPage) {
+  pagesOf(10, kFourButtons);
+  auto *narrow = ctrl()->view()->findChild<QRadioButton *>(u"aspect43Btn"_s);
+  auto *wide = ctrl()->view()->findChild<QRadioButton *>(u"aspect169Btn"_s);
+  ASSERT_TRUE(narrow && wide);
+  EXPECT_TRUE(wide->isChecked());
+  QTest::mouseClick(narrow, Qt::LeftButton);
+  EXPECT_EQ(mgr().dvdVideo()->aspectRatio(), ZTDVDVideo::ZTAspectRatio43);
+  EXPECT_FALSE(editor()->use169());
+  for (const auto &page : pages()) EXPECT_EQ(page->menuTemp()->aspect(), scenebase::DVDMenuAspect43);
+  clickButton(1);
+  QTest::keyClick(canvas(), Qt::Key_Delete);
+  ASSERT_EQ(buttonCounts(), (std::vector<int>{3, 4, 3}));
+  for (const auto &page : pages()) EXPECT_EQ(page->menuTemp()->aspect(), scenebase::DVDMenuAspect43);
+  QTest::mouseClick(wide, Qt::LeftButton);
+  EXPECT_EQ(mgr().dvdVideo()->aspectRatio(), ZTDVDVideo::ZTAspectRatio169);
+  for (const auto &page : pages()) EXPECT_EQ(page->menuTemp()->aspect(), scenebase::DVDMenuAspect169);
+}
+
 TEST_F(MenuStep, RenamedLabelRenamesItsTitle) {
   pagesOf(10, kFourButtons);
   QTest::mouseClick(stepButton("nextBtn"), Qt::LeftButton);
