@@ -489,28 +489,36 @@ TEST_F(MenuStep, EditMenuFollowsTheCanvas) {
 
 // Without the shipped package the editor gets none: no pages, steps 2 and 3
 // stay shut, and a console line says why.
-using MenuStepWithoutPackage = frametest::FrameTest;
+class MenuStepWithoutPackage : public frametest::FrameTest {
+ public:
+  using FrameTest::addTitles;
+  using FrameTest::delegate;
+  using FrameTest::launch;
+};
 
 QStringList &loggedLines() {
   static QStringList lines;
   return lines;
 }
 
-TEST_F(MenuStepWithoutPackage, NoPagesAndALoggedLine) {
-  if (dwtest::runInFreshProcess()) return;
-  const fs::path empty = dwtest::makeTempDir("no-resources");
-  qputenv("DISCWRIGHT_RESOURCES", QByteArray::fromStdString(empty.string()));
+// Launches over a resources folder whose package is `package` (none when
+// empty) and checks the step as a user meets it.
+void launchWithoutPackage(MenuStepWithoutPackage &test, const std::string &package, const QString &reason) {
+  const fs::path resources = dwtest::makeTempDir("resources");
+  if (!package.empty()) dwtest::writeFile(resources / "DiscwrightSource.package", package);
+  qputenv("DISCWRIGHT_RESOURCES", QByteArray::fromStdString(resources.string()));
   const QtMessageHandler previous = qInstallMessageHandler(
       [](QtMsgType, const QMessageLogContext &, const QString &line) { loggedLines() << line; });
-  launch();
+  test.launch();
   qInstallMessageHandler(previous);
   EXPECT_EQ(editor()->package(), nullptr);
-  EXPECT_EQ(loggedLines().filter(u"DiscwrightSource.package"_s).filter(u"is missing"_s).size(), 1)
+  EXPECT_EQ(loggedLines().filter(u"DiscwrightSource.package"_s).filter(reason).size(), 1)
       << loggedLines().join(u'\n').toStdString();
-  addTitles(3);
+  test.addTitles(3);
+  AppDelegate *delegate = test.delegate.get();
   QTest::mouseClick(delegate->menuBtn(), Qt::LeftButton);
   EXPECT_EQ(delegate->currentStep(), 1);
-  EXPECT_TRUE(mgr().titleSet()->menus().empty());
+  EXPECT_TRUE(ZTDVDVideoMgr::sharedInstance().titleSet()->menus().empty());
   QTest::mouseClick(delegate->previewBtn(), Qt::LeftButton);
   QTest::mouseClick(delegate->burnBtn(), Qt::LeftButton);
   EXPECT_EQ(delegate->currentStep(), 1);
@@ -519,7 +527,17 @@ TEST_F(MenuStepWithoutPackage, NoPagesAndALoggedLine) {
   delegate->saveMenuItem()->trigger();
   QTest::mouseClick(ctrl()->view()->findChild<QToolButton *>(u"nextBtn"_s), Qt::LeftButton);
   EXPECT_EQ(ctrl()->currentSelectIndex(), QString());
-  EXPECT_TRUE(mgr().titleSet()->menus().empty());
+  EXPECT_TRUE(ZTDVDVideoMgr::sharedInstance().titleSet()->menus().empty());
+}
+
+TEST_F(MenuStepWithoutPackage, MissingPackage) {
+  if (dwtest::runInFreshProcess()) return;
+  launchWithoutPackage(*this, {}, u"is missing"_s);
+}
+
+TEST_F(MenuStepWithoutPackage, CorruptPackage) {
+  if (dwtest::runInFreshProcess()) return;
+  launchWithoutPackage(*this, "PK\x03\x04 not really an archive", u"could not be installed"_s);
 }
 
 }  // namespace
