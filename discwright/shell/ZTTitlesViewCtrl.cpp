@@ -403,18 +403,19 @@ void ZTTitlesViewCtrl::beginAddSheet() {
   ZTAddProgressCtr *sheet = ZTAddProgressCtr::sharedInstance();
   addSheetWanted_ = true;
   ZTSheetPresenter *presenter = ZTSheetPresenter::forWindow(host);
-  connect(
-      presenter, &ZTSheetPresenter::sheetShown, this,
-      [this](QDialog *dialog) {
-        // A sheet ended while it still waited behind another one goes at once.
-        if (dialog == ZTAddProgressCtr::sharedInstance() && !addSheetWanted_)
-          onMain([] { ZTAddProgressCtr::sharedInstance()->endSheet(); });
-      },
-      Qt::UniqueConnection);
+  // A member function: Qt refuses unique connections to lambdas.
+  connect(presenter, &ZTSheetPresenter::sheetShown, this, &ZTTitlesViewCtrl::addSheetShown,
+          Qt::UniqueConnection);
   if (addSheetQueued_ && sheet->parentWidget() == host) return;
   addSheetQueued_ = true;
   presenter->present(
       sheet, [this](int) { addSheetQueued_ = false; }, ZTSheetPresenter::KeepWhenDone);
+}
+
+void ZTTitlesViewCtrl::addSheetShown(QDialog *dialog) {
+  // A sheet ended while it still waited behind another one goes at once.
+  if (dialog == ZTAddProgressCtr::sharedInstance() && !addSheetWanted_)
+    onMain([] { ZTAddProgressCtr::sharedInstance()->endSheet(); });
 }
 
 void ZTTitlesViewCtrl::endAddSheet() {

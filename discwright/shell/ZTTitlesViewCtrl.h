@@ -123,6 +123,7 @@ class ZTTitlesViewCtrl : public QObject,
   void onMain(std::function<void()> fn);
   void beginAddSheet();
   void endAddSheet();
+  void addSheetShown(QDialog *dialog);
   // One add of a batch, on any thread; `count` is the titles present or
   // accepted so far and grows with each accepted file.
   bool addTitleWith(const QUrl &url, int *count);

@@ -15,6 +15,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -189,6 +190,27 @@ TEST_F(Titles, DroppedFileBatches) {
     EXPECT_EQ(shownNames().size(), c.present + c.added);
   }
   EXPECT_EQ(shownNames(), QStringList({"with blank.mp4", "it's \"q\".mp4", "a:b.mp4", "vidéo 日本.mp4"}));
+}
+
+TEST_F(Titles, AnAddThatEndsWhileItsSheetWaitsLeavesNoSheetBehind) {
+  const fs::path dir = dwtest::makeTempDir("queued");
+  const QStringList files = {clipCopy(dir / "q1.mp4"), clipCopy(dir / "q2.mp4")};
+  // Another sheet is up, so the progress sheet waits behind it for the whole add.
+  auto *blocker = new QDialog();
+  presenter()->present(blocker);
+  ASSERT_EQ(presenter()->currentDialog(), blocker);
+  {
+    std::unique_ptr<QMimeData> data(urlsOf(files));
+    QSignalSpy finished(ctrl(), &ZTTitlesViewCtrl::addFinished);
+    ASSERT_TRUE(drop(ctrl()->resourceSelectView(), data.get()));
+    ASSERT_TRUE(finished.wait(20000));
+  }
+  EXPECT_EQ(presenter()->currentDialog(), blocker);
+  blocker->accept();
+  // The progress sheet, shown only now, goes at once: nothing stays on the window.
+  settle();
+  EXPECT_FALSE(ZTAddProgressCtr::sharedInstance()->isVisible());
+  EXPECT_EQ(mgr().titleSet()->countOfTitles(), 2);
 }
 
 TEST_F(Titles, FileMenuAddsThroughTheOpenPanel) {
