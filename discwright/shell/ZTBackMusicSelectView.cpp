@@ -50,7 +50,14 @@ ZTBackMusicSelectView *ZTBackMusicSelectView::sharedInstance() {
   return instance;
 }
 
-ZTBackMusicSelectView::ZTBackMusicSelectView() : QObject(QCoreApplication::instance()) {}
+ZTBackMusicSelectView::ZTBackMusicSelectView() : QObject(QCoreApplication::instance()) {
+  // A view nobody embeds must go while the application object still runs; its
+  // children are deleted only after that.
+  qAddPostRoutine([] {
+    ZTBackMusicSelectView *picker = sharedInstance();
+    if (picker->view_ && !picker->view_->parent()) delete picker->view_.data();
+  });
+}
 
 ZTBackMusicSelectView::~ZTBackMusicSelectView() {
   if (view_ && !view_->parent()) delete view_.data();
