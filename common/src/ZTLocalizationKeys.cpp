@@ -264,7 +264,17 @@ const QStringList &ZTUnlistedLocalizationKeys() {
       // The names of the numbered picture effects: "Edit_Effect_" and the
       // media layer's English name without blanks.
       u"Edit_Effect_Greyscale"_s, u"Edit_Effect_Sepia"_s, u"Edit_Effect_Invert"_s, u"Edit_Effect_Vintage"_s,
-      u"Edit_Effect_CrossProcess"_s, u"Edit_Effect_Edges"_s, u"Edit_Effect_Blur"_s};
+      u"Edit_Effect_CrossProcess"_s, u"Edit_Effect_Edges"_s, u"Edit_Effect_Blur"_s,
+      // The menu template editor's sheets, notices and template manager.
+      u"Menu_OK"_s, u"Menu_Cancel"_s, u"Menu_Apply"_s, u"Menu_Stretch"_s, u"Menu_Fit"_s, u"Menu_Fill"_s,
+      u"Menu_PadColor"_s, u"Menu_AddToMenu"_s, u"Menu_Warning"_s, u"Menu_ImageFiles"_s,
+      u"Menu_UnreadablePicture"_s, u"Menu_ChooseFrame"_s, u"Menu_Mask"_s, u"Menu_ChooseMask"_s,
+      u"Menu_Thumbnail"_s, u"Menu_ChooseThumbnail"_s, u"Menu_ThumbnailArea"_s, u"Menu_Width"_s,
+      u"Menu_Height"_s, u"Menu_ChoosePrevious"_s, u"Menu_ChoosePlay"_s, u"Menu_ChooseNext"_s,
+      u"TemplateMgr_CategoryName"_s, u"TemplateMgr_TemplateName"_s, u"TemplateMgr_AddCategory"_s,
+      u"TemplateMgr_DeleteCategory"_s, u"TemplateMgr_Rename"_s, u"TemplateMgr_RenameCategory"_s,
+      u"TemplateMgr_Add"_s, u"TemplateMgr_AddTemplate"_s, u"TemplateMgr_CopyTemplate"_s,
+      u"TemplateMgr_Update"_s, u"TemplateMgr_UpdateThumbnail"_s};
   return keys;
 }
 

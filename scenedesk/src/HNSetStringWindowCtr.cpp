@@ -1,5 +1,6 @@
 #include "HNSetStringWindowCtr.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ui_HNSetStringWindowCtr.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,10 @@ QDialog *HNSetStringWindowCtr::window() {
     connect(ui_->okButton, &QPushButton::clicked, this, &HNSetStringWindowCtr::clickOkAction);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &HNSetStringWindowCtr::clickCancelAction);
     connect(dialog, &QDialog::finished, this, &HNSetStringWindowCtr::sheetEnded);
+    connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, dialog,
+            [this] { languageDidChange(); });
     window_ = dialog;
+    languageDidChange();
     windowDidLoad();
   }
   return window_;
@@ -40,6 +44,12 @@ QDialog *HNSetStringWindowCtr::window() {
 void HNSetStringWindowCtr::windowDidLoad() {
   if (title_.isEmpty()) setTitle(QStringLiteral("name"));
   ui_->titleLabel->setText(title_);
+}
+
+void HNSetStringWindowCtr::languageDidChange() {
+  auto *localization = ZTInternationalizationMgr::sharedObject();
+  ui_->okButton->setText(localization->stringForKey(QStringLiteral("Menu_OK")));
+  ui_->cancelButton->setText(localization->stringForKey(QStringLiteral("Menu_Cancel")));
 }
 
 void HNSetStringWindowCtr::setTitle(const QString &title) {

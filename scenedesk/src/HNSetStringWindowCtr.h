@@ -45,6 +45,7 @@ class HNSetStringWindowCtr : public QObject {
  private:
   HNSetStringWindowCtr() = default;
   void windowDidLoad();
+  void languageDidChange();
   void sheetEnded(int code);
 
   std::unique_ptr<Ui::HNSetStringWindowCtr> ui_;

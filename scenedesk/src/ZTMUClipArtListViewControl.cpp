@@ -39,6 +39,7 @@ void ZTMUClipArtListViewControl::languageDidChange() {
   auto *localization = ZTInternationalizationMgr::sharedObject();
   ui_->importButton->setText(localization->stringForKey(QStringLiteral("Menu_Import")));
   ui_->deleteButton->setText(localization->stringForKey(QStringLiteral("Menu_Delete")));
+  ui_->insertButton->setText(localization->stringForKey(QStringLiteral("Menu_AddToMenu")));
 }
 
 void ZTMUClipArtListViewControl::setArtclipManager(scenebase::ZTMenuIconResourceMgr *manager) {

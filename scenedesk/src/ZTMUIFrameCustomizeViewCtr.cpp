@@ -1,5 +1,6 @@
 #include "ZTMUIFrameCustomizeViewCtr.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUIImageOpenPanel.h"
 #include "ui_ZTMUIFrameCustomizeViewCtr.h"
 
@@ -12,9 +13,6 @@ ZTMUIFrameCustomizeViewCtr::ZTMUIFrameCustomizeViewCtr(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::ZTMUIFrameCustomizeViewCtr>()) {
   ui_->setupUi(this);
   ui_->box->setBackgroundRole(QPalette::Window);
-  ui_->orginCell->setAccessibleName(ui_->orginLabel->text());
-  ui_->maskCell->setAccessibleName(ui_->maskLabel->text());
-  ui_->thumbnailCell->setAccessibleName(ui_->thumbnailLabel->text());
   connect(ui_->orginButton, &QPushButton::clicked, this, &ZTMUIFrameCustomizeViewCtr::clickSetOrginImage);
   connect(ui_->maskButton, &QPushButton::clicked, this, &ZTMUIFrameCustomizeViewCtr::clickSetMaskImage);
   connect(ui_->thumbnailButton, &QPushButton::clicked, this,
@@ -26,6 +24,30 @@ ZTMUIFrameCustomizeViewCtr::ZTMUIFrameCustomizeViewCtr(QWidget *parent)
   connect(ui_->wField, &QDoubleSpinBox::valueChanged, this, &ZTMUIFrameCustomizeViewCtr::setW);
   connect(ui_->hField, &QDoubleSpinBox::valueChanged, this, &ZTMUIFrameCustomizeViewCtr::setH);
   showInsertFrame();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMUIFrameCustomizeViewCtr::languageDidChange);
+  languageDidChange();
+}
+
+void ZTMUIFrameCustomizeViewCtr::languageDidChange() {
+  auto *localization = ZTInternationalizationMgr::sharedObject();
+  auto text = [localization](const char *key) {
+    return localization->stringForKey(QString::fromLatin1(key));
+  };
+  ui_->orginLabel->setText(text("Menu_Frame"));
+  ui_->orginButton->setText(text("Menu_ChooseFrame"));
+  ui_->maskLabel->setText(text("Menu_Mask"));
+  ui_->maskButton->setText(text("Menu_ChooseMask"));
+  ui_->thumbnailLabel->setText(text("Menu_Thumbnail"));
+  ui_->thumbnailButton->setText(text("Menu_ChooseThumbnail"));
+  ui_->insertLabel->setText(text("Menu_ThumbnailArea"));
+  ui_->wLabel->setText(text("Menu_Width"));
+  ui_->hLabel->setText(text("Menu_Height"));
+  ui_->cancelButton->setText(text("Menu_Cancel"));
+  ui_->applyButton->setText(text("Menu_Apply"));
+  ui_->orginCell->setAccessibleName(ui_->orginLabel->text());
+  ui_->maskCell->setAccessibleName(ui_->maskLabel->text());
+  ui_->thumbnailCell->setAccessibleName(ui_->thumbnailLabel->text());
 }
 
 ZTMUIFrameCustomizeViewCtr::~ZTMUIFrameCustomizeViewCtr() = default;

@@ -85,6 +85,7 @@ class ZTMUIFrameCustomizeViewCtr : public QWidget {
  private:
   void pickImage(void (ZTMUIFrameCustomizeViewCtr::*set)(const QImage &));
   void showInsertFrame();
+  void languageDidChange();
 
   std::unique_ptr<Ui::ZTMUIFrameCustomizeViewCtr> ui_;
   QImage orginImage_, maskImage_, thumbnailImage_;

@@ -1,5 +1,6 @@
 #include "ZTMUIIconButtonCustomizeViewCtr.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUIImageOpenPanel.h"
 #include "ui_ZTMUIIconButtonCustomizeViewCtr.h"
 
@@ -11,9 +12,6 @@ ZTMUIIconButtonCustomizeViewCtr::ZTMUIIconButtonCustomizeViewCtr(QWidget *parent
     : QWidget(parent), ui_(std::make_unique<Ui::ZTMUIIconButtonCustomizeViewCtr>()) {
   ui_->setupUi(this);
   ui_->box->setBackgroundRole(QPalette::Window);
-  ui_->previousCell->setAccessibleName(ui_->previousLabel->text());
-  ui_->playCell->setAccessibleName(ui_->playLabel->text());
-  ui_->nextCell->setAccessibleName(ui_->nextLabel->text());
   connect(ui_->previousButton, &QPushButton::clicked, this,
           &ZTMUIIconButtonCustomizeViewCtr::clickSetPreviousImage);
   connect(ui_->playButton, &QPushButton::clicked, this, &ZTMUIIconButtonCustomizeViewCtr::clickSetPlayImage);
@@ -21,6 +19,27 @@ ZTMUIIconButtonCustomizeViewCtr::ZTMUIIconButtonCustomizeViewCtr(QWidget *parent
   connect(ui_->applyButton, &QPushButton::clicked, this, &ZTMUIIconButtonCustomizeViewCtr::clickApplyButton);
   connect(ui_->cancelButton, &QPushButton::clicked, this,
           &ZTMUIIconButtonCustomizeViewCtr::clickCancelButton);
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMUIIconButtonCustomizeViewCtr::languageDidChange);
+  languageDidChange();
+}
+
+void ZTMUIIconButtonCustomizeViewCtr::languageDidChange() {
+  auto *localization = ZTInternationalizationMgr::sharedObject();
+  auto text = [localization](const char *key) {
+    return localization->stringForKey(QString::fromLatin1(key));
+  };
+  ui_->previousLabel->setText(text("Menu_Previous"));
+  ui_->previousButton->setText(text("Menu_ChoosePrevious"));
+  ui_->playLabel->setText(text("TitlePreviewCtrl_Play"));
+  ui_->playButton->setText(text("Menu_ChoosePlay"));
+  ui_->nextLabel->setText(text("Menu_Next"));
+  ui_->nextButton->setText(text("Menu_ChooseNext"));
+  ui_->cancelButton->setText(text("Menu_Cancel"));
+  ui_->applyButton->setText(text("Menu_Apply"));
+  ui_->previousCell->setAccessibleName(ui_->previousLabel->text());
+  ui_->playCell->setAccessibleName(ui_->playLabel->text());
+  ui_->nextCell->setAccessibleName(ui_->nextLabel->text());
 }
 
 ZTMUIIconButtonCustomizeViewCtr::~ZTMUIIconButtonCustomizeViewCtr() = default;

@@ -63,6 +63,7 @@ class ZTMUIIconButtonCustomizeViewCtr : public QWidget {
 
  private:
   void pickImage(void (ZTMUIIconButtonCustomizeViewCtr::*set)(const QImage &));
+  void languageDidChange();
 
   std::unique_ptr<Ui::ZTMUIIconButtonCustomizeViewCtr> ui_;
   QImage previous_, play_, next_;

@@ -1,6 +1,7 @@
 #include "ZTMUIImageOpenPanel.h"
 
 #include "RPFileCheck.h"
+#include "ZTInternationalizationMgr.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,7 +14,9 @@ QString ZTMUIImageOpenPanel::imageNameFilter() {
   QStringList patterns;
   for (const QByteArray &format : QImageReader::supportedImageFormats())
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-  return QStringLiteral("Images (%1)").arg(patterns.join(u' '));
+  return ZTInternationalizationMgr::sharedObject()
+      ->stringForKey(QStringLiteral("Menu_ImageFiles"))
+      .arg(patterns.join(u' '));
 }
 
 QFileDialog *ZTMUIImageOpenPanel::beginSheet(QWidget *widget, Completion completion) {
@@ -55,9 +58,10 @@ QImage ZTMUIImageOpenPanel::imageWithFile(const QString &path) {
 }
 
 void ZTMUIImageOpenPanel::showUnreadableNotice(QWidget *widget, const QString &path) {
+  const auto *localization = ZTInternationalizationMgr::sharedObject();
   auto *box = new QMessageBox(
-      QMessageBox::Warning, QStringLiteral("Warning"),
-      QStringLiteral("“%1” is not a picture that can be read.").arg(QFileInfo(path).fileName()),
+      QMessageBox::Warning, localization->stringForKey(QStringLiteral("Menu_Warning")),
+      localization->stringForKey(QStringLiteral("Menu_UnreadablePicture")).arg(QFileInfo(path).fileName()),
       QMessageBox::Ok, widget ? widget->window() : nullptr);
   box->setObjectName(QStringLiteral("unreadablePictureNotice"));
   box->setAttribute(Qt::WA_DeleteOnClose);

@@ -44,6 +44,10 @@ ZTIndexSet normalised(ZTIndexSet set) {
   return set;
 }
 
+QString stringForKey(const char *key) {
+  return ZTInternationalizationMgr::sharedObject()->stringForKey(QString::fromLatin1(key));
+}
+
 QImage fallbackThumbnail() {
   return QImage(QStringLiteral(":/scenedesk/images/d3.png"));
 }
@@ -170,6 +174,7 @@ ZTMUITemplateMgrControl::ZTMUITemplateMgrControl(QWidget *parent)
   }
   connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
           &ZTMUITemplateMgrControl::languageDidChange);
+  showControlTexts();
   updateControls();
 }
 
@@ -461,8 +466,28 @@ void ZTMUITemplateMgrControl::replaceTemplate(ZTMenuTemplate *oldTemplate, ZTMen
 }
 
 void ZTMUITemplateMgrControl::languageDidChange() {
+  showControlTexts();
   setCategoryNameList(createCateCategoryNameList());
   reloadTempLateObject();
+}
+
+void ZTMUITemplateMgrControl::showControlTexts() {
+  const struct {
+    QToolButton *button;
+    const char *text;
+    const char *toolTip;
+  } buttons[] = {{ui_->addCategoryButton, nullptr, "TemplateMgr_AddCategory"},
+                 {ui_->deleteCategoryButton, nullptr, "TemplateMgr_DeleteCategory"},
+                 {ui_->renameCategoryButton, "TemplateMgr_Rename", "TemplateMgr_RenameCategory"},
+                 {ui_->addTemplateButton, "TemplateMgr_Add", "TemplateMgr_AddTemplate"},
+                 {ui_->copyTemplateButton, "Menu_Copy", "TemplateMgr_CopyTemplate"},
+                 {ui_->updateThumbnailButton, "TemplateMgr_Update", "TemplateMgr_UpdateThumbnail"}};
+  for (const auto &b : buttons) {
+    if (b.text) b.button->setText(stringForKey(b.text));
+    b.button->setToolTip(stringForKey(b.toolTip));
+    // "+" and "−" say nothing to a screen reader.
+    b.button->setAccessibleName(b.button->toolTip());
+  }
 }
 
 void ZTMUITemplateMgrControl::updateControls() {
@@ -484,8 +509,9 @@ QMessageBox *ZTMUITemplateMgrControl::alert() const {
 }
 
 void ZTMUITemplateMgrControl::showAlert(const QString &informative, bool titled) {
-  auto *box = new QMessageBox(QMessageBox::Warning, titled ? QStringLiteral("Warning") : QString(),
-                              QStringLiteral("Warning"), QMessageBox::Ok, window());
+  const QString warning = stringForKey("Menu_Warning");
+  auto *box =
+      new QMessageBox(QMessageBox::Warning, titled ? warning : QString(), warning, QMessageBox::Ok, window());
   box->setObjectName(QStringLiteral("templateMgrAlert"));
   box->setInformativeText(informative);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -497,7 +523,7 @@ void ZTMUITemplateMgrControl::clickAddCategory() {
   if (!package_) return;
   HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
   sheet->setStringValue(QString());
-  sheet->setTitle(QStringLiteral("Category Name:"));
+  sheet->setTitle(stringForKey("TemplateMgr_CategoryName"));
   const QPointer<ZTMUITemplateMgrControl> self(this);
   sheet->beginSheetModalForWindow(window(), [self, sheet](bool cancelled) {
     if (self && !cancelled) self->newCategoryWithName(sheet->stringValue());
@@ -544,7 +570,7 @@ void ZTMUITemplateMgrControl::clickSettingCcategoryName() {
   if (!category) return;
   HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
   sheet->setStringValue(fromUtf8(category->name()));
-  sheet->setTitle(QStringLiteral("Category Name:"));
+  sheet->setTitle(stringForKey("TemplateMgr_CategoryName"));
   const QPointer<ZTMUITemplateMgrControl> self(this);
   sheet->beginSheetModalForWindow(window(), [self, sheet](bool cancelled) {
     if (self && !cancelled) self->changeCategoryNameWithString(sheet->stringValue());
@@ -573,7 +599,7 @@ void ZTMUITemplateMgrControl::clickAddTemplate() {
   if (!selectCategory()) return;
   HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
   sheet->setStringValue(QString());
-  sheet->setTitle(QStringLiteral("Template Name:"));
+  sheet->setTitle(stringForKey("TemplateMgr_TemplateName"));
   const QPointer<ZTMUITemplateMgrControl> self(this);
   sheet->beginSheetModalForWindow(window(), [self, sheet](bool cancelled) {
     if (!self || cancelled) return;
@@ -714,7 +740,7 @@ void ZTMUITemplateMgrControl::tableViewDoubleClickforRow(GYTableView *, int row)
   if (!isTemplateCreateApp() && page->sourceType() != scenebase::ZTMenuSourceTypeUser) return;
   HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
   sheet->setStringValue(fromUtf8(page->name()));
-  sheet->setTitle(QStringLiteral("Template Name:"));
+  sheet->setTitle(stringForKey("TemplateMgr_TemplateName"));
   const QPointer<ZTMUITemplateMgrControl> self(this);
   const RPPtr<ZTMenuTemplate> held(page);
   sheet->beginSheetModalForWindow(window(), [self, sheet, held](bool cancelled) {

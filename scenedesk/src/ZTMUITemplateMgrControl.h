@@ -148,6 +148,8 @@ class ZTMUITemplateMgrControl : public QWidget, public GYTableViewDelegate {
   void refillAllCategory();
   void showAlert(const QString &informative, bool titled);
   void languageDidChange();
+  // The buttons' texts and tooltips in the interface language.
+  void showControlTexts();
   void pushSelectionToTable();
   void takeSelectionFromTable();
   void updateControls();

@@ -1,5 +1,6 @@
 #include "ZTMenuBgCustomizeViewCtrl.h"
 
+#include "ZTInternationalizationMgr.h"
 #include "ZTMUIImageOpenPanel.h"
 #include "ui_ZTMenuBgCustomizeViewCtrl.h"
 
@@ -12,7 +13,6 @@ ZTMenuBgCustomizeViewCtrl::ZTMenuBgCustomizeViewCtrl(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::ZTMenuBgCustomizeViewCtrl>()) {
   ui_->setupUi(this);
   ui_->box->setBackgroundRole(QPalette::Window);
-  ui_->padColorWell->setAccessibleName(ui_->padLabel->text());
   connect(ui_->add169Button, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickAdd169Button);
   connect(ui_->add43Button, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickAdd43Button);
   connect(ui_->applyButton, &QPushButton::clicked, this, &ZTMenuBgCustomizeViewCtrl::clickApplyButton);
@@ -35,6 +35,23 @@ ZTMenuBgCustomizeViewCtrl::ZTMenuBgCustomizeViewCtrl(QWidget *parent)
     cell->setPadColor(padColor_);
   }
   showStretchMode();
+  connect(ZTNotificationCenter::defaultCenter(), &ZTNotificationCenter::languageDidChange, this,
+          &ZTMenuBgCustomizeViewCtrl::languageDidChange);
+  languageDidChange();
+}
+
+void ZTMenuBgCustomizeViewCtrl::languageDidChange() {
+  auto *localization = ZTInternationalizationMgr::sharedObject();
+  auto text = [localization](const char *key) {
+    return localization->stringForKey(QString::fromLatin1(key));
+  };
+  ui_->stretchAnyRadio->setText(text("Menu_Stretch"));
+  ui_->stretchShortRadio->setText(text("Menu_Fit"));
+  ui_->stretchLongRadio->setText(text("Menu_Fill"));
+  ui_->padLabel->setText(text("Menu_PadColor"));
+  ui_->padColorWell->setAccessibleName(ui_->padLabel->text());
+  ui_->cancelButton->setText(text("Menu_Cancel"));
+  ui_->applyButton->setText(text("Menu_Apply"));
 }
 
 ZTMenuBgCustomizeViewCtrl::~ZTMenuBgCustomizeViewCtrl() = default;

@@ -77,6 +77,7 @@ class ZTMenuBgCustomizeViewCtrl : public QWidget {
  private:
   void pickImage(bool for169);
   void showStretchMode();
+  void languageDidChange();
 
   std::unique_ptr<Ui::ZTMenuBgCustomizeViewCtrl> ui_;
   QImage image169_, image43_;

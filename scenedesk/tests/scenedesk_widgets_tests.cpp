@@ -7,8 +7,11 @@
 #include "GYTableView.h"
 #include "HNSetStringWindowCtr.h"
 #include "ZTInternationalizationMgrBase.h"
+#include "ZTMUClipArtListViewControl.h"
 #include "ZTMUIColorWell.h"
 #include "ZTMUIComboBoxCell.h"
+#include "ZTMUIFrameCustomizeViewCtr.h"
+#include "ZTMUIIconButtonCustomizeViewCtr.h"
 #include "ZTMUIImageCell.h"
 #include "ZTMUIImageOpenPanel.h"
 #include "ZTMUIPopUpButtonCell.h"
@@ -25,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -560,3 +564,84 @@ TEST(ImageOpenPanelTest, OnlyRegularFilesAreReadAsPictures) {
 }
 
 }  // namespace
+
+// The sheets and notices a user of the application meets, in three interface
+// languages: the widgets are made once and relabel on every change.
+TEST(EditorTexts, SheetsAndNoticesFollowTheLanguage) {
+  LanguageGuard guard;
+  QWidget window;
+  window.resize(1000, 700);
+  auto *clipArt = ZTMUClipArtListViewControl::clipArtListViewControl(&window);
+  clipArt->setGeometry(0, 0, 240, 700);
+  auto *background = ZTMenuBgCustomizeViewCtrl::bgCustomizeViewCtr(&window);
+  background->setGeometry(240, 0, 260, 700);
+  auto *frame = ZTMUIFrameCustomizeViewCtr::frameCustomizeViewCtr(&window);
+  frame->setGeometry(500, 0, 260, 700);
+  auto *icons = ZTMUIIconButtonCustomizeViewCtr::iconCustomizeViewCtr(&window);
+  icons->setGeometry(760, 0, 240, 700);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
+  sheet->beginSheetModalForWindow(&window, [](bool) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->window()->isVisible(); }, 2000));
+
+  const auto text = [](QWidget *in, const char *name) {
+    auto *button = in->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    return button ? button->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+  };
+  const struct {
+    const char *language, *addToMenu, *apply, *cancel, *stretch, *padColour, *chooseFrame, *choosePlay, *ok,
+        *warning, *notice, *filterStart;
+  } cases[] = {
+      {"Deutsch", "Zum Menü hinzufügen", "Anwenden", "Abbrechen", "Strecken", "Randfarbe", "Rahmen…",
+       "Abspielen…", "OK", "Warnung", "„broken.png“ ist kein Bild, das gelesen werden kann.", "Bilder (*."},
+      {"日本語", "メニューに追加", "適用", "キャンセル", "引き伸ばす", "余白の色", "フレーム…", "再生…", "OK",
+       "警告", "「broken.png」は読み込める画像ではありません。", "画像 (*."},
+      {"English", "Add to Menu", "Apply", "Cancel", "Stretch", "Pad colour", "Frame…", "Play…", "OK",
+       "Warning", "“broken.png” is not a picture that can be read.", "Images (*."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.language);
+    Localization::sharedObject()->setLanguage(QString::fromUtf8(c.language));
+    dwcommon::ZTNotificationCenter::postLanguageDidChange();
+
+    EXPECT_EQ(text(clipArt, "insertButton"), QString::fromUtf8(c.addToMenu));
+    for (QWidget *sheetView :
+         {static_cast<QWidget *>(background), static_cast<QWidget *>(frame), static_cast<QWidget *>(icons)}) {
+      EXPECT_EQ(text(sheetView, "applyButton"), QString::fromUtf8(c.apply));
+      EXPECT_EQ(text(sheetView, "cancelButton"), QString::fromUtf8(c.cancel));
+    }
+    EXPECT_EQ(text(background, "stretchAnyRadio"), QString::fromUtf8(c.stretch));
+    EXPECT_EQ(background->findChild<QLabel *>(QStringLiteral("padLabel"))->text(),
+              QString::fromUtf8(c.padColour));
+    EXPECT_EQ(background->findChild<ZTMUIColorWell *>()->accessibleName(), QString::fromUtf8(c.padColour));
+    EXPECT_EQ(text(frame, "orginButton"), QString::fromUtf8(c.chooseFrame));
+    EXPECT_EQ(text(icons, "playButton"), QString::fromUtf8(c.choosePlay));
+    if (c.language == std::string_view("Deutsch")) {
+      // German runs longest: the relabelled sheets as a user sees them.
+      const QImage shot = dwtest::saveScreenshot(&window, "scenedesk_sheets_de");
+      EXPECT_EQ(shot.size() / shot.devicePixelRatio(), window.size());
+    }
+    EXPECT_EQ(text(sheet->window(), "okButton"), QString::fromUtf8(c.ok));
+    EXPECT_EQ(text(sheet->window(), "cancelButton"), QString::fromUtf8(c.cancel));
+    EXPECT_TRUE(ZTMUIImageOpenPanel::imageNameFilter().startsWith(QString::fromUtf8(c.filterStart)))
+        << ZTMUIImageOpenPanel::imageNameFilter().left(40).toStdString();
+
+    ZTMUIImageOpenPanel::showUnreadableNotice(clipArt, QStringLiteral("/nowhere/broken.png"));
+    QMessageBox *notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          notice = window.findChild<QMessageBox *>(QStringLiteral("unreadablePictureNotice"));
+          return notice && notice->isVisible();
+        },
+        2000));
+    EXPECT_EQ(notice->windowTitle(), QString::fromUtf8(c.warning));
+    EXPECT_EQ(notice->text(), QString::fromUtf8(c.notice));
+    QTest::mouseClick(notice->button(QMessageBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window.findChild<QMessageBox *>(QStringLiteral("unreadablePictureNotice")); }, 2000));
+  }
+  QTest::mouseClick(sheet->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                    Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->window()->isVisible(); }, 2000));
+}

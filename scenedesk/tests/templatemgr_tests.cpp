@@ -228,6 +228,60 @@ TEST_F(TemplateMgr, CategoryRowsNamesAndThumbnails) {
   EXPECT_TRUE(manager->templateObjectList().isEmpty());
 }
 
+// The manager's own controls, the name sheet it opens on a double click and the
+// refusal that follows an empty name, in three interface languages.
+TEST_F(TemplateMgr, TextsAndSheetFollowTheLanguage) {
+  open({{"Classic", {{"Mine", scenebase::ZTMenuSourceTypeUser}}}});
+  HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
+  const auto button = [&](const char *name) {
+    return manager->findChild<QToolButton *>(QString::fromLatin1(name));
+  };
+  const struct {
+    const char *code, *rename, *renameTip, *add, *addTip, *copyTip, *caption, *ok, *cancel, *warning;
+  } cases[] = {
+      {"de", "Umbenennen", "Kategorie umbenennen", "Hinzufügen", "Vorlage hinzufügen", "Vorlage kopieren",
+       "Vorlagenname:", "OK", "Abbrechen", "Warnung"},
+      {"ja", "名前を変更", "カテゴリ名を変更", "追加", "テンプレートを追加", "テンプレートをコピー",
+       "テンプレート名：", "OK", "キャンセル", "警告"},
+      {"en", "Rename", "Rename Category", "Add", "Add Template", "Copy Template", "Template Name:", "OK",
+       "Cancel", "Warning"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    const LanguageScope language(QString::fromLatin1(c.code));
+    EXPECT_EQ(button("renameCategoryButton")->text(), QString::fromUtf8(c.rename));
+    EXPECT_EQ(button("renameCategoryButton")->toolTip(), QString::fromUtf8(c.renameTip));
+    EXPECT_EQ(button("addTemplateButton")->text(), QString::fromUtf8(c.add));
+    EXPECT_EQ(button("addTemplateButton")->toolTip(), QString::fromUtf8(c.addTip));
+    EXPECT_EQ(button("copyTemplateButton")->accessibleName(), QString::fromUtf8(c.copyTip));
+
+    // The user's own template takes a new name in both modes.
+    QWidget *viewport = manager->tableView()->viewport();
+    const QPoint row = manager->tableView()->visualRect(manager->listModel()->index(0, 0)).center();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, row);
+    ASSERT_TRUE(waitFor([&] { return sheet->window()->isVisible(); }));
+    EXPECT_EQ(sheet->window()->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(),
+              QString::fromUtf8(c.caption));
+    auto *ok = sheet->window()->findChild<QPushButton *>(QStringLiteral("okButton"));
+    EXPECT_EQ(ok->text(), QString::fromUtf8(c.ok));
+    EXPECT_EQ(sheet->window()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->text(),
+              QString::fromUtf8(c.cancel));
+    auto *field = sheet->window()->findChild<QLineEdit *>(QStringLiteral("stringField"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = manager->alert()) != nullptr; }));
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.warning));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return manager->alert() == nullptr; }));
+    EXPECT_EQ(rowNames(*manager), QStringList{"Mine"});
+  }
+  sheet->setStringValue(QString());
+  sheet->setTitle(QString());
+}
+
 TEST_F(TemplateMgr, SelectionByIdClickAndReplace) {
   open(kThreeCategories);
   QSignalSpy selections(manager, &ZTMUITemplateMgrControl::selectIndexSetChanged);
