@@ -185,10 +185,11 @@ TEST(LocalizationKeys, ListsOfTheThreeCopies) {
   EXPECT_TRUE(scene.contains(u"Menu_Winter"_s));
 }
 
-// The format placeholders of a text, in order.
+// The format placeholders of a text, in order: printf-style ones and Qt's
+// numbered "%1" of QString::arg.
 QStringList placeholders(const QString &text) {
   static const QRegularExpression pattern(
-      u"%(?:\\d+\\$)?[-+ #0]*\\d*(?:\\.\\d+)?(?:ll|l|h)?[@dDiuUxXfFeEgGsScCp%]"_s);
+      u"%(?:\\d+\\$)?[-+ #0]*\\d*(?:\\.\\d+)?(?:ll|l|h)?[@dDiuUxXfFeEgGsScCp%]|%\\d+"_s);
   QStringList found;
   for (auto it = pattern.globalMatch(text); it.hasNext();) found << it.next().captured();
   return found;
