@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QThreadPool>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,11 +103,24 @@ inline std::string colourName(const QImage &image) {
   return "other";
 }
 
-// Threads of this process now.
+// Threads of this process now, after the global pool's idle workers (kept
+// for 30 s after any task, such as a thumbnail write) have been let go.
 inline int threadCount() {
+  QThreadPool::globalInstance()->waitForDone(0);
   int count = 0;
   for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/task")) ++count;
   return count;
+}
+
+// The names of this process's threads, for failure messages.
+inline std::string threadNames() {
+  std::string names;
+  for (const auto &entry : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names += name + ' ';
+  }
+  return names;
 }
 
 // Each case opens its own project and puts the one it found back.

@@ -129,6 +129,7 @@ TEST_F(TitlePreviewTest, ClosingWhilePlayingReleasesTheSourceAndTheThreads) {
   ctrl->closeWindow();
   ctrl.reset();
   const int threadsBefore = threadCount();
+  const std::string namesBefore = threadNames();
   for (bool byCloseButton : {false, true}) {
     SCOPED_TRACE(byCloseButton);
     openPreview();
@@ -144,7 +145,8 @@ TEST_F(TitlePreviewTest, ClosingWhilePlayingReleasesTheSourceAndTheThreads) {
     EXPECT_EQ(ctrl->sourceItem(), nullptr);
     EXPECT_EQ(ctrl->delegateObject(), nullptr);
     EXPECT_EQ(source->retainCount(), 1);  // only this test holds it now
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 3000))
+        << "before: " << namesBefore << "\nnow: " << threadNames();
     ctrl.reset();
   }
 }
