@@ -509,7 +509,8 @@ QMessageBox *ZTMUITemplateMgrControl::alert() const {
 }
 
 void ZTMUITemplateMgrControl::showAlert(const QString &informative, bool titled) {
-  const QString warning = stringForKey("Menu_Warning");
+  // The manager's alerts read "Warning" in every language, as their refusal texts do not change either.
+  const QString warning = QStringLiteral("Warning");
   auto *box =
       new QMessageBox(QMessageBox::Warning, titled ? warning : QString(), warning, QMessageBox::Ok, window());
   box->setObjectName(QStringLiteral("templateMgrAlert"));

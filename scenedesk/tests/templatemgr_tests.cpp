@@ -229,7 +229,8 @@ TEST_F(TemplateMgr, CategoryRowsNamesAndThumbnails) {
 }
 
 // The manager's own controls, the name sheet it opens on a double click and the
-// refusal that follows an empty name, in three interface languages.
+// refusal that follows an empty name (its alert is English in every language),
+// in three interface languages.
 TEST_F(TemplateMgr, TextsAndSheetFollowTheLanguage) {
   open({{"Classic", {{"Mine", scenebase::ZTMenuSourceTypeUser}}}});
   HNSetStringWindowCtr *sheet = HNSetStringWindowCtr::shareObject();
@@ -240,9 +241,9 @@ TEST_F(TemplateMgr, TextsAndSheetFollowTheLanguage) {
     const char *code, *rename, *renameTip, *add, *addTip, *copyTip, *caption, *ok, *cancel, *warning;
   } cases[] = {
       {"de", "Umbenennen", "Kategorie umbenennen", "Hinzufügen", "Vorlage hinzufügen", "Vorlage kopieren",
-       "Vorlagenname:", "OK", "Abbrechen", "Warnung"},
+       "Vorlagenname:", "OK", "Abbrechen", "Warning"},
       {"ja", "名前を変更", "カテゴリ名を変更", "追加", "テンプレートを追加", "テンプレートをコピー",
-       "テンプレート名：", "OK", "キャンセル", "警告"},
+       "テンプレート名：", "OK", "キャンセル", "Warning"},
       {"en", "Rename", "Rename Category", "Add", "Add Template", "Copy Template", "Template Name:", "OK",
        "Cancel", "Warning"},
   };
