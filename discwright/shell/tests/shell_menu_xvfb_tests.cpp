@@ -5,7 +5,9 @@
 #include "ZTBackMusicSelectView.h"
 #include "guisupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 #include <set>
 
@@ -62,6 +64,14 @@ TEST_F(MenuStepOnX, PagesOfFiveClipsInTheEditor) {
   EXPECT_TRUE(list2->isEnabled());
   const QRect combo(list2->mapTo(window, QPoint(0, 0)) * ratio, list2->size() * ratio);
   EXPECT_GT(coloursAcross(music, combo), 2);
+  // In the narrow side panel every label of the music tab keeps its whole text.
+  for (QAbstractButton *check : picker->findChildren<QCheckBox *>()) {
+    SCOPED_TRACE(check->text().toStdString());
+    EXPECT_GE(check->width(), check->sizeHint().width());
+  }
+  for (QLabel *label : picker->findChildren<QLabel *>())
+    if (label->isVisible() && !label->text().isEmpty())
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 }  // namespace
