@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 #include <set>
 
@@ -64,14 +65,23 @@ TEST_F(MenuStepOnX, PagesOfFiveClipsInTheEditor) {
   EXPECT_TRUE(list2->isEnabled());
   const QRect combo(list2->mapTo(window, QPoint(0, 0)) * ratio, list2->size() * ratio);
   EXPECT_GT(coloursAcross(music, combo), 2);
-  // In the narrow side panel every label of the music tab keeps its whole text.
-  for (QAbstractButton *check : picker->findChildren<QCheckBox *>()) {
-    SCOPED_TRACE(check->text().toStdString());
-    EXPECT_GE(check->width(), check->sizeHint().width());
+  // In the side panel, whose width follows the language, every label of the
+  // music tab keeps its whole text.
+  for (const QString &language : {ZTLanguageEnglish, ZTLanguageGerman, ZTLanguageFrench, ZTLanguageSpanish,
+                                  ZTLanguagePortuguese, ZTLanguageItalian, ZTLanguageJapanese}) {
+    SCOPED_TRACE(language.toStdString());
+    for (QAction *item : delegate->languageMenu()->actions())
+      if (item->text() == language) item->trigger();
+    ASSERT_EQ(delegate->lizationMgr()->language(), language);
+    QCoreApplication::processEvents();
+    // The longest labels, kept to look at.
+    if (language == ZTLanguageItalian) dwtest::saveScreenshot(window, u"menu_step_music_it"_s, true);
+    for (QAbstractButton *check : picker->findChildren<QCheckBox *>())
+      EXPECT_GE(check->width(), check->sizeHint().width()) << check->text().toStdString();
+    for (QLabel *label : picker->findChildren<QLabel *>())
+      if (label->isVisible() && !label->text().isEmpty())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
   }
-  for (QLabel *label : picker->findChildren<QLabel *>())
-    if (label->isVisible() && !label->text().isEmpty())
-      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 }  // namespace
