@@ -443,6 +443,9 @@ TEST_F(TemplateMgr, DeletedUnderAllStaysDeletedOnDisk) {
   // The hover delete button over the user's row, clicked.
   GYTableView *table = manager->tableView();
   const QRect row = table->visualRect(manager->listModel()->index(1, 0));
+  // Two moves inside the row: a pointer already resting on the centre (an
+  // earlier case's double click) would send no move for the first alone.
+  QTest::mouseMove(table->viewport(), row.center() - QPoint(0, 1));
   QTest::mouseMove(table->viewport(), row.center());
   ASSERT_TRUE(waitFor([&] { return table->deleteButton()->isVisible(); }));
   QTest::mouseClick(table->deleteButton(), Qt::LeftButton);

@@ -61,7 +61,8 @@ class MenuTest : public frametest::FrameTest {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                         list->visualRect(list->model()->index(r, 0)).center());
     };
-    if (list->currentIndex().row() == row) click(row == 0 ? 1 : 0);
+    // A click on the row already chosen reports nothing: choose another first.
+    if (list->selectionModel()->isRowSelected(row, QModelIndex())) click(row == 0 ? 1 : 0);
     click(row);
   }
 
