@@ -130,15 +130,17 @@ class FrameTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return presenter()->currentDialog() == nullptr; }, timeoutMs);
   }
 
-  // Types a path into a file dialog's name field and presses Enter, as a user does.
+  // Puts a path into a file dialog's name field and presses its accept button.
   static void choose(QFileDialog *panel, const QString &path) {
     auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     // The folder first, then the name typed into the name field.
     const QFileInfo info(path);
     panel->setDirectory(info.absolutePath());
-    name->clear();
-    QTest::keyClicks(name, info.fileName());
+    // The whole name at once: typed key by key into a field without focus (an
+    // inactive offscreen window), the dialog keeps every entry each prefix
+    // matched selected ("iso-2" while "iso-23" is typed) and writes them all.
+    name->setText(info.fileName());
     if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
     ASSERT_EQ(name->text(), info.fileName());
     auto *buttons = panel->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));

@@ -138,8 +138,9 @@ class MusicPickerTest : public ::testing::Test {
       panel->setDirectory(info.absolutePath());
       auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);
-      name->clear();
-      QTest::keyClicks(name, info.fileName());
+      // The whole name at once (typed into a field without focus, each prefix's
+      // matches would stay selected and be written into the field too).
+      name->setText(info.fileName());
       if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
     }
     for (QAbstractButton *button : buttons->buttons())
