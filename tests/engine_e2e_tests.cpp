@@ -10,10 +10,8 @@
 #include "ZTMenuTemplatePackage.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThreadPool>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -96,23 +94,6 @@ std::vector<LsdvdTitle> lsdvdTitles(const std::string &out) {
          m.captured(4).toInt()});
   }
   return titles;
-}
-
-// The button commands of each VMGM menu in a dvdunauthor document.
-std::vector<std::vector<std::string>> vmgmButtonCommands(const QByteArray &xml) {
-  std::vector<std::vector<std::string>> pages;
-  QXmlStreamReader r(xml);
-  bool inVmgm = false;
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement() && r.name() == QStringLiteral("vmgm")) inVmgm = true;
-    if (r.isEndElement() && r.name() == QStringLiteral("vmgm")) inVmgm = false;
-    if (!inVmgm || !r.isStartElement()) continue;
-    if (r.name() == QStringLiteral("pgc")) pages.emplace_back();
-    if (r.name() == QStringLiteral("button") && !pages.empty())
-      pages.back().push_back(r.readElementText().simplified().toStdString());
-  }
-  return pages;
 }
 
 // What a page's buttons must do: title buttons play their titles, previous
@@ -215,15 +196,9 @@ TEST_F(EngineEndToEnd, NtscWideMultiPageMenuWithChaptersAndTrim) {
   EXPECT_NE(backup.out.find("Title 1 has 3 chapters"), std::string::npos) << backup.out;
 
   // The menus' button commands, as dvdunauthor reads them back.
-  const fs::path scratch = dir / "unauthor";
-  fs::create_directories(scratch);
-  QProcess unauthor;
-  unauthor.setWorkingDirectory(QString::fromStdString(scratch.string()));
-  unauthor.start(QStringLiteral("dvdunauthor"), {QString::fromStdString(out.string())});
-  ASSERT_TRUE(unauthor.waitForFinished(60000));
-  EXPECT_EQ(unauthor.exitCode(), 0);
-  const auto commands =
-      vmgmButtonCommands(QByteArray::fromStdString(dwtest::readFile(scratch / "dvdauthor.xml")));
+  std::string unauthorError;
+  const auto commands = dwtest::vmgmButtonCommands(out, dir / "unauthor", &unauthorError);
+  EXPECT_TRUE(unauthorError.empty()) << unauthorError;
   const auto &pages = video->titleSet()->menus();
   ASSERT_GE(pages.size(), 2u);
   ASSERT_EQ(commands.size(), pages.size());

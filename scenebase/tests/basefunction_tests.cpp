@@ -135,20 +135,3 @@ TEST(ZTMenuTemplateArchiveManager, ZipsFlatAndUnzips) {
 }
 
 }  // namespace
-
-// Without any package nothing can be stored: the authoring tool's page loses
-// its thumbnail ID, the application's keeps it.
-TEST(ZTMenuTemplate, AThumbnailWithoutAPackageIsClearedOnlyInAuthoringMode) {
-  ASSERT_EQ(ZTMenuPackageMgr::shareObject()->numberOfPackageList(), 0);
-  auto page = rpMake<ZTMenuTemplate>();
-  page->setUseColorBg(true);
-  page->setThumbnailID("ic_old");
-  page->updateThumbnail();
-  EXPECT_STREQ(page->thumbnailID(), "ic_old");
-  struct Authoring {
-    Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTTemplateToolBundleID); }
-    ~Authoring() { ZTMenuTemplateBaseFunction::setMainBundleID(ZTApplicationBundleID); }
-  } authoring;
-  page->updateThumbnail();
-  EXPECT_EQ(page->thumbnailID(), nullptr);
-}

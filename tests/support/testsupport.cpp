@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -226,6 +227,33 @@ bool runInFreshProcess() {
       << "the case failed in a process of its own:\n"
       << output.toStdString();
   return true;
+}
+
+std::vector<std::vector<std::string>> vmgmButtonCommands(const std::filesystem::path &dvdFolder,
+                                                         const std::filesystem::path &scratch,
+                                                         std::string *error) {
+  std::filesystem::create_directories(scratch);
+  QProcess unauthor;
+  unauthor.setWorkingDirectory(QString::fromStdString(scratch.string()));
+  unauthor.start(QStringLiteral("dvdunauthor"), {QString::fromStdString(dvdFolder.string())});
+  if (!unauthor.waitForFinished(60000) || unauthor.exitStatus() != QProcess::NormalExit ||
+      unauthor.exitCode() != 0) {
+    if (error) *error = "dvdunauthor failed: " + unauthor.readAllStandardError().toStdString();
+    return {};
+  }
+  std::vector<std::vector<std::string>> pages;
+  QXmlStreamReader r(QByteArray::fromStdString(readFile(scratch / "dvdauthor.xml")));
+  bool inVmgm = false;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement() && r.name() == QStringLiteral("vmgm")) inVmgm = true;
+    if (r.isEndElement() && r.name() == QStringLiteral("vmgm")) inVmgm = false;
+    if (!inVmgm || !r.isStartElement()) continue;
+    if (r.name() == QStringLiteral("pgc")) pages.emplace_back();
+    if (r.name() == QStringLiteral("button") && !pages.empty())
+      pages.back().push_back(r.readElementText().simplified().toStdString());
+  }
+  return pages;
 }
 
 }  // namespace dwtest

@@ -65,6 +65,13 @@ struct ButtonGroup {
 };
 std::vector<ButtonGroup> menuButtonGroups(const std::filesystem::path &vob);
 
+// The button commands of each VMGM menu of a DVD-Video folder, as dvdunauthor
+// reads them back (it writes its files into `scratch`). Empty, with `error`
+// set, when dvdunauthor fails.
+std::vector<std::vector<std::string>> vmgmButtonCommands(const std::filesystem::path &dvdFolder,
+                                                         const std::filesystem::path &scratch,
+                                                         std::string *error = nullptr);
+
 // The source tree, for test data, and the build tree, for built tools.
 std::filesystem::path sourceDir();
 std::filesystem::path binaryDir();

@@ -14,11 +14,9 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QUrl>
-#include <QXmlStreamReader>
 
 #include <map>
 
@@ -79,23 +77,6 @@ Drawn drawnOf(const QImage &shot) {
   for (const auto &[colour, count] : counts) most = std::max(most, count);
   const double pixels = double(image.width()) * image.height();
   return {int(counts.size()), pixels > 0 ? 1 - most / pixels : 0};
-}
-
-// The menu buttons' commands of each VMGM menu in a dvdunauthor document.
-std::vector<std::vector<std::string>> vmgmButtonCommands(const QByteArray &xml) {
-  std::vector<std::vector<std::string>> pages;
-  QXmlStreamReader r(xml);
-  bool inVmgm = false;
-  while (!r.atEnd()) {
-    r.readNext();
-    if (r.isStartElement() && r.name() == QStringLiteral("vmgm")) inVmgm = true;
-    if (r.isEndElement() && r.name() == QStringLiteral("vmgm")) inVmgm = false;
-    if (!inVmgm || !r.isStartElement()) continue;
-    if (r.name() == QStringLiteral("pgc")) pages.emplace_back();
-    if (r.name() == QStringLiteral("button") && !pages.empty())
-      pages.back().push_back(r.readElementText().simplified().toStdString());
-  }
-  return pages;
 }
 
 class MakeAndBurn : public BurnTest {
@@ -310,15 +291,9 @@ TEST_F(MakeAndBurn, DroppedClipsBecomeAnImageAndADisc) {
   // The authored folder read back: the page's title buttons jump to the three
   // titles and play starts the first; the only page has neither previous nor next.
   const fs::path authored = fs::path(workSpace.toStdString()) / "My_DVD";
-  const fs::path scratch = dir / "unauthor";
-  fs::create_directories(scratch);
-  QProcess unauthor;
-  unauthor.setWorkingDirectory(qpath(scratch));
-  unauthor.start(QStringLiteral("dvdunauthor"), {qpath(authored)});
-  ASSERT_TRUE(unauthor.waitForFinished(60000));
-  EXPECT_EQ(unauthor.exitCode(), 0) << unauthor.readAllStandardError().toStdString();
-  const auto commands =
-      vmgmButtonCommands(QByteArray::fromStdString(dwtest::readFile(scratch / "dvdauthor.xml")));
+  std::string unauthorError;
+  const auto commands = dwtest::vmgmButtonCommands(authored, dir / "unauthor", &unauthorError);
+  EXPECT_TRUE(unauthorError.empty()) << unauthorError;
   ASSERT_EQ(commands.size(), 1u);
   const std::vector<std::string> expected = {"jump title 1;", "jump title 2;", "jump title 3;",
                                              "jump title 1;"};

@@ -78,9 +78,11 @@ TEST_F(MenuStepOnX, PagesOfFiveClipsInTheEditor) {
     if (language == ZTLanguageItalian) dwtest::saveScreenshot(window, u"menu_step_music_it"_s, true);
     for (QAbstractButton *check : picker->findChildren<QCheckBox *>())
       EXPECT_GE(check->width(), check->sizeHint().width()) << check->text().toStdString();
-    for (QLabel *label : picker->findChildren<QLabel *>())
-      if (label->isVisible() && !label->text().isEmpty())
+    for (QLabel *label : picker->findChildren<QLabel *>()) {
+      if (label->isVisible() && !label->text().isEmpty()) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
+    }
   }
 }
 
